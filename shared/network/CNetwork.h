@@ -1,0 +1,117 @@
+// CNetwork: the one object through which the server talks to its clients. It
+// owns the RakNet peer and its file-list transfer plugin, pulls every received
+// message once per frame, maps the library's connection events to the internal
+// ids and calls the handler registered for each id.
+#pragma once
+
+#include "shared/Types.h"
+
+#include <mutex>
+#include <vector>
+
+#include "BitStream.h"
+#include "IncrementalReadInterface.h"
+#include "PacketPriority.h"
+#include "RakNetTypes.h"
+
+namespace RakNet
+{
+class RakPeerInterface;
+class FileListTransfer;
+class FileListProgress;
+struct Packet;
+} // namespace RakNet
+
+// A client message handler: (player index, raw id, payload, payload length).
+// The raw id is the id as decoded, before the connection events are mapped;
+// the payload is valid only during the call.
+using MessageHandler = void (*)(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+
+// The library's traffic figures summed over every connection.
+struct NetworkStatistics
+{
+    u64 nBytesSentLastSecond;
+    u64 nBytesReceivedLastSecond;
+    u64 nUserBytesSentLastSecond;
+    u64 nUserBytesResentLastSecond;
+    u64 nUserBytesProcessedLastSecond;
+    u64 nUserBytesIgnoredLastSecond;
+    u64 nBytesSentTotal;
+    u64 nBytesReceivedTotal;
+    u64 nUserBytesSentTotal;
+    u64 nUserBytesResentTotal;
+    u64 nUserBytesProcessedTotal;
+    u64 nUserBytesIgnoredTotal;
+    u32 nMessagesInSendBuffers;
+    u32 nMessagesInResendBuffer;
+    u64 nBytesInResendBuffer;
+    f32 fPacketLossLastSecond;
+    f32 fPacketLossTotal;
+};
+
+class CNetwork
+{
+public:
+    static constexpr u32 FIRST_HANDLER_ID = 145;
+    static constexpr u32 LAST_HANDLER_ID = 344;
+    static constexpr u32 HANDLER_COUNT = LAST_HANDLER_ID - FIRST_HANDLER_ID + 1;
+
+    CNetwork();
+    ~CNetwork();
+
+    // Starts the UDP server; false when the library cannot start (port in use).
+    bool StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress);
+
+    // Receives and dispatches every waiting message (the frame's receive step).
+    void Process();
+
+    bool RegisterHandler(u32 nId, MessageHandler pfnHandler);
+    void CallHandler(u32 nId, u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+    void DispatchPacket(u32 nPlayerIndex, u32 nId, const u8* pPayload, u32 nLength);
+
+    void SendToPlayer(i32 nPlayerIndex, RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel);
+    void SendToAll(RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel);
+    void SendToAllExcept(i32 nPlayerIndex, RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel);
+    void SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel);
+
+    void KickPlayer(u32 nPlayerIndex, bool bSilent);
+    void BanIP(const char* szAddress);
+    void UnbanIP(const char* szAddress);
+    bool IsIPBanned(const char* szAddress);
+    i32 GetPlayerPing(u32 nPlayerIndex);
+    // IPv4 address as the socket layer stores it: the first octet in the lowest byte.
+    u32 GetPlayerIP(u32 nPlayerIndex);
+    void SetMaxPlayers(u32 nMaxPlayers);
+    u32 GetMaxPlayers();
+    void SetPassword(const char* szPassword);
+    NetworkStatistics* GetStatistics();
+
+    // Message ids (framing rules): ids below 256 are one byte, 256..3071 two.
+    static bool EncodeMessageId(RakNet::BitStream* pStream, u32 nId);
+    void WriteMessageId(RakNet::BitStream* pStream, u32 nId);
+    static bool DecodeMessageId(const RakNet::Packet* pPacket, u32& nId, const u8*& pPayload, u32& nLength);
+    // The same on a plain byte buffer (what DecodeMessageId reads of a packet).
+    static bool DecodeMessageId(const u8* pData, u32 nDataLength, u32& nId, const u8*& pPayload, u32& nLength);
+
+    // Recorded on the library's read thread when a file push completes;
+    // handed to the ID_INTERNAL_FILES_SENT handler at the next receive step.
+    void QueueFilePushComplete(u32 nPlayerIndex);
+
+    RakNet::RakPeerInterface* GetPeer() { return m_pPeer; }
+    RakNet::FileListTransfer* GetFileTransfer() { return m_pFileTransfer; }
+    RakNet::IncrementalReadInterface* GetIncrementalReader() { return &m_IncrementalReader; }
+    bool IsServer() const { return m_bServer != 0; }
+
+private:
+    u8 m_bServer = 0;
+    RakNet::RakPeerInterface* m_pPeer = nullptr;
+    RakNet::FileListTransfer* m_pFileTransfer = nullptr;
+    MessageHandler m_pHandlers[HANDLER_COUNT] = {};
+    RakNet::SystemAddress m_ServerAddress;
+    RakNet::IncrementalReadInterface m_IncrementalReader;
+    std::mutex m_CompletedPushesLock;
+    std::vector<u32> m_CompletedPushes;
+    NetworkStatistics m_Statistics = {};
+};
+
+extern CNetwork* g_pNetwork;
