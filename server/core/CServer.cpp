@@ -8,6 +8,7 @@
 #include "net/MessageHandlers.h"
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
+#include "players/CPlayerPool.h"
 #include "shared/network/CNetwork.h"
 
 #include "GetTime.h"
@@ -149,6 +150,7 @@ CServer::CServer()
 
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
+    m_pPlayerPool = new CPlayerPool();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -176,6 +178,15 @@ network.
 CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
+
+    // Every player leaves with reason 0 (their leave sequences still reach
+    // the plugins), then the pool goes.
+    if (m_pPlayerPool)
+    {
+        m_pPlayerPool->DeleteAll();
+        delete m_pPlayerPool;
+        m_pPlayerPool = nullptr;
+    }
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -214,6 +225,10 @@ void CServer::Process()
 
     if (m_bRunning)
     {
+        nStart = GetTimeUS();
+        m_pPlayerPool->Process();
+        AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
+        UpdateClock();
         // The player, vehicle, pickup and object passes (profiler slots 2 to
         // 5), the streamer, the in-game clock, the key bind changes and
         // OnServerFrame with fDeltaSeconds (slot 7) run here, in that order.
@@ -301,7 +316,13 @@ first; the connection is closed whether or not there is one.
 */
 void CServer::KickPlayer(u32 nSlot, bool bSilent)
 {
-    // The player steps (kick notice, deletion with reason 2) come here.
+    CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->GetPlayer(nSlot) : nullptr;
+    if (pPlayer && !pPlayer->m_bDeletePending)
+    {
+        if (!bSilent)
+            pPlayer->SendKickNotice(false);
+        m_pPlayerPool->Delete(static_cast<i32>(nSlot), 2);
+    }
 
     if (g_pNetwork)
         g_pNetwork->KickPlayer(nSlot, bSilent);
@@ -322,8 +343,15 @@ with the disconnection notice.
 */
 void CServer::BanPlayer(u32 nSlot)
 {
-    // The player steps (its address banned, the ban notice, deletion with
-    // reason 2) come here.
+    CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->GetPlayer(nSlot) : nullptr;
+    if (pPlayer && !pPlayer->m_bDeletePending)
+    {
+        char szAddress[20];
+        pPlayer->GetIPString(szAddress, sizeof(szAddress));
+        BanIP(szAddress);
+        pPlayer->SendKickNotice(true);
+        m_pPlayerPool->Delete(static_cast<i32>(nSlot), 2);
+    }
 
     if (g_pNetwork)
         g_pNetwork->KickPlayer(nSlot, false);
@@ -397,6 +425,17 @@ void CServer::FillQuerySnapshot(QuerySnapshot& snapshot) const
     CopyString(snapshot.szVersion, m_szVersion, sizeof(snapshot.szVersion));
     snapshot.bPassworded = IsPassworded() ? 1 : 0;
     snapshot.nPlayers = 0;
+    for (u32 i = 0; i < QuerySnapshot::MAX_SLOTS; ++i)
+        snapshot.szPlayerNames[i][0] = '\0';
+    if (m_pPlayerPool)
+    {
+        snapshot.nPlayers = static_cast<u16>(m_pPlayerPool->GetCount());
+        for (u32 i = 0; i < QuerySnapshot::MAX_SLOTS; ++i)
+        {
+            if (const CPlayer* pPlayer = m_pPlayerPool->GetPlayer(i))
+                CopyString(snapshot.szPlayerNames[i], pPlayer->GetName(), sizeof(snapshot.szPlayerNames[i]));
+        }
+    }
     snapshot.nMaxPlayers = static_cast<u16>(m_nMaxPlayers);
     CopyString(snapshot.szServerName, m_szServerName, sizeof(snapshot.szServerName));
     CopyString(snapshot.szGameMode, m_szGameMode, sizeof(snapshot.szGameMode));
