@@ -9,6 +9,7 @@
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
 #include "players/CPlayerPool.h"
+#include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
 
 #include "GetTime.h"
@@ -160,7 +161,8 @@ CServer::CServer()
     std::memset(m_nProfiler, 0, sizeof(m_nProfiler));
     m_nLastPerformanceReport = Platform::GetTickCount();
 
-    // 12. The streamer is created here.
+    // 12. The streamer, with player and proximity rounds of 1000 ms.
+    m_pStreamer = new CStreamer(1000, 1000);
 
     // 13.
     m_bRunning = 1;
@@ -187,6 +189,9 @@ CServer::~CServer()
         delete m_pPlayerPool;
         m_pPlayerPool = nullptr;
     }
+
+    delete m_pStreamer;
+    m_pStreamer = nullptr;
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -228,6 +233,8 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pPlayerPool->Process();
         AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
+        // The streamer times its own two passes (slots 0 and 1).
+        m_pStreamer->Process();
         UpdateClock();
         // The player, vehicle, pickup and object passes (profiler slots 2 to
         // 5), the streamer, the in-game clock, the key bind changes and

@@ -11,6 +11,7 @@
 struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
+class CStreamer;
 
 class CServer
 {
@@ -106,6 +107,7 @@ public:
 
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
+    CStreamer* GetStreamer() const { return m_pStreamer; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -182,6 +184,7 @@ private:
 
     // The owned pools, the streamer and the radio stream list.
     CPlayerPool* m_pPlayerPool = nullptr;
+    CStreamer* m_pStreamer = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];

@@ -3,6 +3,7 @@
 #include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
 #include "net/JoinHandshake.h"
+#include "net/SyncHandlers.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
@@ -23,4 +24,5 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    RegisterSyncHandlers(pNetwork);
 }

@@ -4,6 +4,7 @@
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
+#include "streaming/CStreamer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -67,7 +68,6 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
     : m_nId(static_cast<u8>(nKey & 0xFF)), m_nKey(nKey)
 {
     m_nLastActivity = g_pServer->GetTicks();
-    m_GridEntry.pOwner = this;
     CopyName(m_szName, szName, NAME_SIZE);
     CopyName(m_szUID, szUID, UID_SIZE);
 
@@ -110,7 +110,7 @@ CPlayer::~CPlayer()
     g_pServer->SendDisconnectMessage(this, m_nDisconnectReason);
     LeaveVehicle(true);
     LeaveGrid();
-    // The streamer's RemovePlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->RemovePlayer(this);
     SendLeaveToOthers();
 
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
@@ -205,7 +205,7 @@ void CPlayer::SetWorld(i32 nWorld)
     m_nWorld = nNew;
     // Marker creates (223) for the new worlds, likewise.
     ReleaseSpectatorsElsewhere();
-    // The streamer's UpdatePlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->UpdatePlayer(this);
     m_bMarkersDirty = 1;
 }
 
@@ -219,6 +219,7 @@ void CPlayer::SetSecondaryWorld(u16 nWorld)
     if (m_bDeletePending || nWorld == m_nSecondaryWorld)
         return;
     m_nSecondaryWorld = nWorld;
+    g_pServer->GetStreamer()->UpdatePlayer(this);
 }
 
 /*
@@ -279,7 +280,7 @@ void CPlayer::SetSpectateTarget(CPlayer* pTarget)
     if (nTarget == m_nSpectateTarget)
         return;
     m_nSpectateTarget = nTarget;
-    // The streamer's UpdatePlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->UpdatePlayer(this);
     Lock();
     g_pPluginManager->OnPlayerSpectate(this, pTarget);
     bool bPending = m_bDeletePending != 0;
@@ -289,17 +290,6 @@ void CPlayer::SetSpectateTarget(CPlayer* pTarget)
     SendSpectateTarget(nTargetKey);
 }
 
-/*
-==================
-CPlayer::Process
-
-The per-frame work (relays, away checks, markers) belongs to the frame pass;
-nothing is relayed before the state reports exist.
-==================
-*/
-void CPlayer::Process()
-{
-}
 
 /*
 ==================
@@ -318,18 +308,18 @@ u32 CPlayer::NextSequenceStamp(u32 nKind)
 ==================
 CPlayer::EnterGrid / LeaveGrid
 
-The grid entry is kept at the last stored position; the sector grid itself
-comes with streaming.
+The grid entry is kept at the last stored position (a move also brings it
+to the front of its cell).
 ==================
 */
 void CPlayer::EnterGrid()
 {
-    m_GridEntry.bLinked = true;
+    g_pServer->GetStreamer()->GetPlayerGrid()->Move(this, &m_GridEntry, m_vecPosition.x, m_vecPosition.y);
 }
 
 void CPlayer::LeaveGrid()
 {
-    m_GridEntry.bLinked = false;
+    g_pServer->GetStreamer()->GetPlayerGrid()->Remove(&m_GridEntry);
 }
 
 /*
@@ -356,7 +346,7 @@ void CPlayer::SetPosition(f32 x, f32 y, f32 z, bool bMessage)
     StorePosition(x, y, z);
     if (!bMessage)
         return;
-    // The streamer's UpdatePlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->UpdatePlayer(this);
     if (m_nEntryState != 0)
         LeaveVehicle(true);
     SendPosition();

@@ -9,8 +9,15 @@
 #include "shared/Types.h"
 
 #include "core/Vector.h"
+#include "players/SyncRecords.h"
+#include "streaming/CSectorGrid.h"
 
 class CPlayer;
+
+namespace RakNet
+{
+class BitStream;
+}
 
 // Membership of the pool's player list (newest first).
 struct CPlayerListNode
@@ -20,14 +27,6 @@ struct CPlayerListNode
     CPlayerListNode* pPrev = nullptr;
 };
 
-// The player's entry in the streamer's player grid: its owner and links.
-struct CPlayerGridEntry
-{
-    CPlayer* pOwner = nullptr;
-    void* pNext = nullptr;
-    void* pPrev = nullptr;
-    bool bLinked = false;
-};
 
 class CPlayer : public IRefCounter
 {
@@ -87,8 +86,31 @@ public:
     void ReleaseSpectatorsElsewhere();
     void SetSpectateTarget(CPlayer* pTarget);
 
-    // Per-frame work of the pool pass.
+    // Per-frame work of the pool pass: entry timeouts, the relay of the last
+    // accepted report, far-player markers and away detection.
     void Process();
+    void RelaySync();
+    void SendSyncTo(CPlayer* pViewer, RakNet::BitStream* pMessage);
+    void SendFarMarkers();
+    void MarkActive();
+    void CheckAway();
+    void PushSpeedSample(const CVector& vecSpeed);
+    CVector GetMeanSpeed() const { return m_vecMeanSpeed; }
+
+    // State-report intake (sequence acknowledgement, checks, plugin event).
+    void AcknowledgeSequence(u32 nSequence);
+    u32 StampServerChange(u32 nKind);
+    bool IsChangeAcknowledged(u32 nKind) const;
+    void ProcessOnFootSync(const OnFootSyncRecord& record, bool bRaiseEvent);
+    void ProcessAimSync(const OnFootSyncRecord& record, const AimSyncRecord& aim);
+    void ProcessDriverSync(const DriverSyncHeader& header, const VehicleSyncRecord& record);
+    void ProcessPassengerSync(const PassengerSyncRecord& record);
+    void CheckWeapons();
+    void SelectFirstSlot();
+
+    // Stream-in (156) and stream-out (157) of this player for one viewer.
+    void StreamInTo(CPlayer* pViewer);
+    void StreamOutTo(CPlayer* pViewer);
 
     // Class selection, spawn and death.
     void RequestClass(i32 nDelta);
@@ -117,7 +139,11 @@ public:
     bool IsCameraHeld() const { return m_bCameraHeld != 0; }
     u16 GetVehicleId() const { return m_nVehicleId; }
     u8 GetEntryState() const { return m_nEntryState; }
-    bool IsInGrid() const { return m_GridEntry.bLinked; }
+    bool IsInGrid() const { return m_GridEntry.IsLinked(); }
+    u16 GetTargetVehicleId() const { return m_nTargetVehicle; }
+    u16 GetContactId() const { return m_nContactId; }
+    u8 GetPendingRelay() const { return m_nPendingRelay; }
+    u32 GetHighestAcknowledgedSequence() const { return m_nHighestAckSequence; }
 
     // Setters used by class selection and spawning.
     void StorePosition(f32 x, f32 y, f32 z);
@@ -161,6 +187,8 @@ public:
 
 private:
     u32 NextSequenceStamp(u32 nKind);
+    void TakeReportedHealthArmour(u8 nHealth, u8 nArmour);
+    bool BuildRelayMessage(RakNet::BitStream* pMessage);
     void LeaveGrid();
     void EnterGrid();
 
@@ -168,7 +196,7 @@ private:
     u8 m_nId;
     u32 m_nKey;
     void* m_pGrid = nullptr;
-    CPlayerGridEntry m_GridEntry;
+    CSectorGridEntry m_GridEntry;
     CPlayerListNode m_ListNode;
 
     // Report bookkeeping.

@@ -5,6 +5,7 @@
 #include "players/CPlayerPool.h"
 #include "players/PlayerMessages.h"
 #include "plugins/CPluginManager.h"
+#include "streaming/CStreamer.h"
 #include "shared/network/MessageIds.h"
 
 #include <cstring>
@@ -153,7 +154,7 @@ void CPlayer::SpawnFromClass()
 
     m_bCameraHeld = 0;
     EnterGrid();
-    // The streamer's UpdatePlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->UpdatePlayer(this);
     g_pPluginManager->OnPlayerSpawn(this);
 }
 
@@ -179,7 +180,7 @@ void CPlayer::OnDeath(u8 nKillerId, u8 nReason, u8 nBodyPart)
     m_bCameraHeld = 1;
     ClearProjectiles();
     LeaveGrid();
-    // The streamer's DespawnPlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->DespawnPlayer(this);
     g_pPluginManager->OnPlayerDeath(this, pKiller, nReason, nBodyPart);
 }
 
@@ -199,7 +200,7 @@ void CPlayer::ForceClassSelection()
     m_bCameraHeld = 1;
     ClearProjectiles();
     LeaveGrid();
-    // The streamer's DespawnPlayer goes here once streaming exists.
+    g_pServer->GetStreamer()->DespawnPlayer(this);
     m_nHealth = 100;
     m_nArmour = 0;
     RemoveAllWeapons(false);

@@ -48,6 +48,11 @@ void CPluginManager::OnPlayerUpdate(CPlayer* pPlayer, i32 nUpdateType)
     RaisePlayerUpdate(pPlayer, pPlayer->GetId(), nUpdateType);
 }
 
+void CPluginManager::OnPlayerAwayChange(CPlayer* pPlayer, i32 nIsAway)
+{
+    RaisePlayerAwayChange(pPlayer, pPlayer->GetId(), nIsAway);
+}
+
 void CPluginManager::OnPlayerSpectate(CPlayer* pPlayer, CPlayer* pTarget)
 {
     RaisePlayerSpectate(pPlayer, pPlayer->GetId(), pTarget, pTarget ? pTarget->GetId() : -1);

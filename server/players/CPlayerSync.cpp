@@ -1,0 +1,271 @@
+// CPlayer: the intake of the client's own state reports. The sequence
+// stamps tell which of the server's health, armour and weapon changes the
+// client has seen; until then its report of that value is not trusted, and
+// afterwards a value the client raised on its own marks it for a kick (the
+// pool pass kicks it before anything of the report is relayed).
+#include "players/CPlayer.h"
+
+#include "core/CServer.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
+
+namespace
+{
+constexpr u32 STAMP_KINDS = 3;
+constexpr u32 KIND_HEALTH = 0;
+constexpr u32 KIND_ARMOUR = 1;
+constexpr u32 KIND_WEAPONS = 2;
+constexpr u32 ACKNOWLEDGE_TIMEOUT_MS = 3000;
+constexpr u16 KEY_BIT_GUARDED = 0x200;
+constexpr u32 OPTION_KEY_BIT_ALLOWED = 64;
+constexpr u8 WEAPON_EXEMPT = 34;
+constexpr u32 NO_SLOT = 10;
+} // namespace
+
+/*
+==================
+CPlayer::AcknowledgeSequence
+
+The highest number the client has seen; an older report never lowers it.
+==================
+*/
+void CPlayer::AcknowledgeSequence(u32 nSequence)
+{
+    if (nSequence > m_nHighestAckSequence)
+        m_nHighestAckSequence = nSequence;
+}
+
+u32 CPlayer::StampServerChange(u32 nKind)
+{
+    if (nKind >= STAMP_KINDS)
+        return 0;
+    return NextSequenceStamp(nKind);
+}
+
+/*
+==================
+CPlayer::IsChangeAcknowledged
+
+Trusted once the client has echoed the change's number, or once more than
+3000 ms have passed since it (elapsed ticks, safe across the wrap).
+==================
+*/
+bool CPlayer::IsChangeAcknowledged(u32 nKind) const
+{
+    if (nKind >= STAMP_KINDS)
+        return true;
+    if (g_pServer->GetTicks() - m_nStampTicks[nKind] > ACKNOWLEDGE_TIMEOUT_MS)
+        return true;
+    return m_nHighestAckSequence >= m_nSequenceStamps[nKind];
+}
+
+/*
+==================
+CPlayer::TakeReportedHealthArmour
+
+A reported value not above the stored one is stored; a higher one is logged
+and marks the kick, the stored value staying. Unacknowledged kinds ignore
+the report.
+==================
+*/
+void CPlayer::TakeReportedHealthArmour(u8 nHealth, u8 nArmour)
+{
+    if (IsChangeAcknowledged(KIND_HEALTH))
+    {
+        if (nHealth <= m_nHealth)
+            m_nHealth = nHealth;
+        else
+        {
+            g_pServerFunctions->LogMessage("Kicking player '%s' (%d), health increased from %d to %d.", m_szName,
+                                           static_cast<int>(m_nId), static_cast<int>(m_nHealth), static_cast<int>(nHealth));
+            m_bKickPending = 1;
+        }
+    }
+    if (IsChangeAcknowledged(KIND_ARMOUR))
+    {
+        if (nArmour <= m_nArmour)
+            m_nArmour = nArmour;
+        else
+        {
+            g_pServerFunctions->LogMessage("Kicking player '%s' (%d), armour increased from %d to %d.", m_szName,
+                                           static_cast<int>(m_nId), static_cast<int>(m_nArmour), static_cast<int>(nArmour));
+            m_bKickPending = 1;
+        }
+    }
+}
+
+/*
+==================
+CPlayer::ProcessOnFootSync
+==================
+*/
+void CPlayer::ProcessOnFootSync(const OnFootSyncRecord& record, bool bRaiseEvent)
+{
+    MarkActive();
+    if (!m_bSpawned || m_bEntryHold)
+        return;
+
+    // An on-foot report from the seat means the player got out.
+    if (m_nTargetVehicle != 0 && m_nEntryState == 3)
+        LeaveVehicle(true);
+
+    // Vehicle and object contacts resolve here once those entities exist; a
+    // contact whose entity does not exist counts as none.
+    m_nContactId = 0;
+    StorePosition(record.fPosition[0], record.fPosition[1], record.fPosition[2]);
+
+    m_fHeading = record.fHeading;
+    m_vecSpeed = CVector(record.fSpeed[0], record.fSpeed[1], record.fSpeed[2]);
+    m_nKeys = record.nKeys;
+    PushSpeedSample(m_vecSpeed);
+    if (!IsOptionSet(OPTION_KEY_BIT_ALLOWED))
+        m_nKeys = static_cast<u16>(m_nKeys & ~KEY_BIT_GUARDED);
+
+    TakeReportedHealthArmour(record.nHealth, record.nArmour);
+
+    m_nStateByteA = record.nStateByteA;
+    m_nStateByteB = record.nStateByteB;
+    m_nStateByteC = record.nStateByteC;
+    m_nCurrentWeapon = record.nWeapon;
+    m_nCurrentAmmo = record.nAmmo;
+    CheckWeapons();
+
+    m_nPendingRelay = 1;
+    m_nState = STATE_ONFOOT;
+    if (bRaiseEvent)
+        g_pPluginManager->OnPlayerUpdate(this, 0);
+}
+
+/*
+==================
+CPlayer::ProcessAimSync
+==================
+*/
+void CPlayer::ProcessAimSync(const OnFootSyncRecord& record, const AimSyncRecord& aim)
+{
+    MarkActive();
+    if (!m_bSpawned || m_bEntryHold)
+        return;
+    ProcessOnFootSync(record, false);
+    m_vecAimPosition = CVector(aim.fAimPosition[0], aim.fAimPosition[1], aim.fAimPosition[2]);
+    m_vecAimDirection = CVector(aim.fAimDirection[0], aim.fAimDirection[1], aim.fAimDirection[2]);
+    m_nPendingRelay = 2;
+    m_nState = STATE_AIM;
+    g_pPluginManager->OnPlayerUpdate(this, 1);
+}
+
+/*
+==================
+CPlayer::ProcessDriverSync
+
+Nothing of the report is stored before the vehicle entry is confirmed, so a
+report naming any vehicle cannot set health, armour, position or weapons.
+Until vehicles exist no entry can be confirmed: the report puts the player
+back on foot where it is, as a failed confirmation does.
+==================
+*/
+void CPlayer::ProcessDriverSync(const DriverSyncHeader& header, const VehicleSyncRecord& record)
+{
+    MarkActive();
+    if (!m_bSpawned || m_bDeletePending)
+        return;
+    // Under the entry hold only a report confirming the pending entry counts.
+    if (m_bEntryHold)
+        return;
+    (void)header;
+    (void)record;
+    ResetToGround(0.0f);
+    SetPosition(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z, true);
+}
+
+/*
+==================
+CPlayer::ProcessPassengerSync
+
+As the driver's report: confirmation first. The seat is 1-based on the
+wire; seat 0 names no seat (never seat - 1 = -1).
+==================
+*/
+void CPlayer::ProcessPassengerSync(const PassengerSyncRecord& record)
+{
+    MarkActive();
+    if (!m_bSpawned || m_bDeletePending)
+        return;
+    if (m_bEntryHold)
+        return;
+    (void)record;
+    ResetToGround(0.0f);
+    SetPosition(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z, true);
+}
+
+/*
+==================
+CPlayer::SelectFirstSlot
+==================
+*/
+void CPlayer::SelectFirstSlot()
+{
+    if (m_bDeletePending)
+        return;
+    m_nCurrentSlot = 0;
+    m_nCurrentWeapon = m_nSlotWeapons[0];
+    m_nCurrentAmmo = m_nSlotAmmo[0];
+}
+
+/*
+==================
+CPlayer::CheckWeapons
+
+Reconciles the weapon and ammunition just reported with the ten slots.
+==================
+*/
+void CPlayer::CheckWeapons()
+{
+    for (u32 i = 1; i < 10; ++i)
+    {
+        if (m_nSlotAmmo[i] == 0)
+            m_nSlotWeapons[i] = 0;
+    }
+
+    const i32 nSlot = GetPlayerWeaponSlot(m_nCurrentWeapon);
+    if (nSlot < 0 || static_cast<u32>(nSlot) >= NO_SLOT)
+    {
+        SelectFirstSlot();
+        return;
+    }
+    m_nCurrentSlot = static_cast<u8>(nSlot);
+
+    if (m_nCurrentWeapon != WEAPON_EXEMPT)
+    {
+        if (IsChangeAcknowledged(KIND_WEAPONS))
+        {
+            if (m_nCurrentWeapon != m_nSlotWeapons[nSlot])
+            {
+                if (m_nCurrentAmmo != 0)
+                {
+                    g_pServerFunctions->LogMessage("Kicking player '%s' (%d), acquired weapon %d.", m_szName,
+                                                   static_cast<int>(m_nId), static_cast<int>(m_nCurrentWeapon));
+                    m_bKickPending = 1;
+                }
+                SelectFirstSlot();
+                return;
+            }
+            if (m_nCurrentAmmo > m_nSlotAmmo[nSlot] && nSlot > 0)
+            {
+                g_pServerFunctions->LogMessage("Kicking player '%s' (%d), weapon %d ammo increased from %d to %d.", m_szName,
+                                               static_cast<int>(m_nId), static_cast<int>(m_nCurrentWeapon),
+                                               static_cast<int>(m_nSlotAmmo[nSlot]), static_cast<int>(m_nCurrentAmmo));
+                m_bKickPending = 1;
+                m_nCurrentAmmo = m_nSlotAmmo[nSlot];
+            }
+        }
+        else
+        {
+            m_nCurrentWeapon = m_nSlotWeapons[nSlot];
+            m_nCurrentAmmo = m_nSlotAmmo[nSlot];
+        }
+    }
+
+    m_nSlotWeapons[nSlot] = m_nCurrentWeapon;
+    m_nSlotAmmo[nSlot] = m_nCurrentAmmo;
+}

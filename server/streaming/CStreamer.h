@@ -1,0 +1,184 @@
+// CStreamer: which players, vehicles, pickups and objects exist on each
+// player's client. For every viewer it keeps one streamed flag per entity
+// and a list of what it has (for players: per target, the list of its
+// viewers), streams an entity in inside the stream-in radius and out beyond
+// the larger stream-out radius or into a world the viewer does not see, and
+// brings every player up to date in rounds of one player per frame. Every
+// relay and setter sends to an entity's viewers through the loops here.
+//
+// The four kinds share one set of flag tables, lists and prunes; vehicles,
+// pickups and objects join the updates through their own pools. Main thread
+// only.
+#pragma once
+
+#include "shared/Types.h"
+
+#include "core/Vector.h"
+#include "streaming/CSectorGrid.h"
+
+#include <vector>
+
+class CPlayer;
+
+class CStreamer
+{
+public:
+    static constexpr u32 MAX_PLAYERS = 100;
+    static constexpr u32 MAX_VEHICLE_ID = 1000;
+    static constexpr u32 MAX_PICKUP_ID = 1999;
+    static constexpr u32 MAX_OBJECT_ID = 2999;
+
+    static constexpr u32 PLAYER_WORDS = 4;
+    static constexpr u32 VEHICLE_WORDS = 32;
+    static constexpr u32 PICKUP_WORDS = 63;
+    static constexpr u32 OBJECT_WORDS = 94;
+
+    static constexpr f32 PLAYER_STREAM_IN = 320.0f;
+    static constexpr f32 PLAYER_STREAM_OUT = 340.0f;
+    static constexpr f32 VEHICLE_STREAM_IN = 280.0f;
+    static constexpr f32 VEHICLE_STREAM_OUT = 300.0f;
+    static constexpr f32 OBJECT_STREAM_IN = 240.0f;
+    static constexpr f32 OBJECT_STREAM_OUT = 260.0f;
+    static constexpr f32 PICKUP_STREAM_IN = 150.0f;
+    static constexpr f32 PICKUP_STREAM_OUT = 170.0f;
+    static constexpr f32 LOOK_AHEAD_FACTOR = 40.0f;
+
+    static constexpr u32 NODE_BLOCK_SIZE = 500;
+    static constexpr u8 NO_SPECTATE_TARGET = 255;
+
+    // A list node or list head (value -1). Lists are circular and doubly
+    // linked; nodes go in at the front and are walked from the front.
+    struct CStreamNode
+    {
+        i32 nValue = -1;
+        CStreamNode* pNext = nullptr;
+        CStreamNode* pPrev = nullptr;
+    };
+
+    // Called per viewer: (viewer, target, context); the result is ignored.
+    using PlayerViewerCallback = bool (*)(CPlayer* pViewer, CPlayer* pTarget, void* pContext);
+
+    CStreamer(u32 nPlayerRoundInterval, u32 nProximityRoundInterval);
+    ~CStreamer();
+
+    CStreamer(const CStreamer&) = delete;
+    CStreamer& operator=(const CStreamer&) = delete;
+
+    // One step of the player round and of the proximity round.
+    void Process();
+    void ProcessNextPlayer();
+    void ProcessVehicleProximity();
+
+    CSectorGrid* GetPlayerGrid() { return &m_PlayerGrid; }
+    CSectorGrid* GetVehicleGrid() { return &m_VehicleGrid; }
+    CSectorGrid* GetPickupGrid() { return &m_PickupGrid; }
+    CSectorGrid* GetObjectGrid() { return &m_ObjectGrid; }
+
+    // Range tests: from the player's position, then its look-ahead point
+    // (position + mean speed x 40); the spectate form uses the player that
+    // this one spectates; the view form is either.
+    static bool IsPlayerInRange(CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius);
+    static bool IsSpectateTargetInRange(CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius);
+    static bool IsInViewRange(CPlayer* pPlayer, const CVector& vecPoint, f32 fRadius);
+
+    // Flags of the player kind. Ids outside 0..99 are ignored.
+    bool IsPlayerStreamedFor(const CPlayer* pViewer, const CPlayer* pTarget) const;
+    void MarkPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget);
+    void ClearPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget);
+
+    // Flags of the other kinds by id (the entity classes add their own
+    // object forms over these). Ids outside their ranges are ignored.
+    bool IsVehicleStreamedFor(u32 nPlayerId, u32 nVehicleId) const;
+    void MarkVehicleStreamed(u32 nPlayerId, u32 nVehicleId);
+    void ClearVehicleStreamed(u32 nPlayerId, u32 nVehicleId);
+    bool IsPickupStreamedFor(u32 nPlayerId, u32 nPickupId) const;
+    void MarkPickupStreamed(u32 nPlayerId, u32 nPickupId);
+    void ClearPickupStreamed(u32 nPlayerId, u32 nPickupId);
+    bool IsObjectStreamedFor(u32 nPlayerId, u32 nObjectId) const;
+    void MarkObjectStreamed(u32 nPlayerId, u32 nObjectId);
+    void ClearObjectStreamed(u32 nPlayerId, u32 nObjectId);
+
+    // Prunes: stale nodes (entity or viewer gone, or flag clear) leave.
+    void PrunePlayerViewers(CPlayer* pTarget);
+    void PruneVehicleList(CPlayer* pPlayer);
+    void PrunePickupList(CPlayer* pPlayer);
+    void PruneObjectList(CPlayer* pPlayer);
+
+    // Stream-in and stream-out of a player for one viewer (messages 156, 157).
+    void StreamInPlayer(CPlayer* pViewer, CPlayer* pTarget);
+    void StreamOutPlayer(CPlayer* pViewer, CPlayer* pTarget);
+
+    // Viewer loop of a player: the most recent viewer first. The callback
+    // may send and read flags but must not release nodes.
+    void ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext);
+
+    // Updates and removals.
+    void UpdatePlayer(CPlayer* pPlayer);
+    void RemovePlayer(CPlayer* pPlayer);
+    void DespawnPlayer(CPlayer* pPlayer);
+
+    // Grid callbacks of the player kind: (entity found, context player).
+    static bool PlayerNearPlayerCallback(void* pEntity, void* pContext);
+    static bool PlayerNearTargetCallback(void* pEntity, void* pContext);
+
+    // Node pool.
+    CStreamNode* AllocNode();
+    void FreeNode(CStreamNode* pNode);
+
+    // For tests and benchmarks: the nodes allocated so far, and a list's length.
+    u32 GetAllocatedNodeCount() const { return static_cast<u32>(m_Blocks.size()) * NODE_BLOCK_SIZE; }
+    u32 GetViewerCount(u32 nTargetId) const;
+    u8 GetPlayerCursor() const { return static_cast<u8>(m_nPlayerCursor); }
+
+private:
+    // One list family: its streamed and listed rows and its list heads.
+    template <u32 WORDS>
+    struct CFlagTable
+    {
+        u32 nStreamed[MAX_PLAYERS][WORDS] = {};
+        u32 nListed[MAX_PLAYERS][WORDS] = {};
+        CStreamNode Lists[MAX_PLAYERS];
+    };
+
+    static bool TestBit(const u32* pRow, u32 nBit) { return ((pRow[nBit >> 5] >> (nBit & 31)) & 1u) != 0; }
+    static void SetBit(u32* pRow, u32 nBit) { pRow[nBit >> 5] |= 1u << (nBit & 31); }
+    static void ClearBit(u32* pRow, u32 nBit) { pRow[nBit >> 5] &= ~(1u << (nBit & 31)); }
+
+    static void InitHead(CStreamNode* pHead);
+    static void LinkFront(CStreamNode* pHead, CStreamNode* pNode);
+    static void Unlink(CStreamNode* pNode);
+
+    template <u32 WORDS>
+    void MarkEntity(CFlagTable<WORDS>& table, u32 nPlayerId, u32 nEntityId);
+    template <u32 WORDS, typename TExists>
+    void PruneEntityList(CFlagTable<WORDS>& table, u32 nPlayerId, TExists&& exists);
+    template <u32 WORDS>
+    void ReleaseEntityList(CFlagTable<WORDS>& table, u32 nPlayerId);
+    // Copies the values of a list, front to back, so that a walk stays valid
+    // when something it calls prunes or releases nodes of that list.
+    static u32 SnapshotList(const CStreamNode* pHead, i32* pOut, u32 nMax);
+
+    static CPlayer* FindPlayer(i32 nPlayerId);
+
+    u32 m_nPlayerRoundInterval;
+    u32 m_nProximityRoundInterval;
+    u32 m_nPlayerRoundStart = 0;
+    u32 m_nProximityRoundStart = 0;
+    i32 m_nPlayerCursor = 0;
+    i32 m_nVehicleCursor = 1;
+
+    CSectorGrid m_PlayerGrid;
+    CSectorGrid m_VehicleGrid;
+    CSectorGrid m_PickupGrid;
+    CSectorGrid m_ObjectGrid;
+
+    // Players: row v of streamed, bit t: v has t; row t of listed, bit v: a
+    // node for v is in t's viewer list (the list heads are the viewer lists).
+    CFlagTable<PLAYER_WORDS> m_Players;
+    CFlagTable<VEHICLE_WORDS> m_Vehicles;
+    CFlagTable<PICKUP_WORDS> m_Pickups;
+    CFlagTable<OBJECT_WORDS> m_Objects;
+
+    CStreamNode m_FreeList;
+    std::vector<CStreamNode*> m_Blocks;
+};
