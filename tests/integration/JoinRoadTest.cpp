@@ -176,7 +176,7 @@ TEST_F(PlayerRoadTest, LeaveSequenceCarriesItsReason)
     EXPECT_TRUE(LogHas("Player 'Kicked' ID 3 disconnected (kicked)."));
 
     // The client closing its connection counts as a quit (reason 1).
-    closer.m_Client.Disconnect();
+    closer.Disconnect();
     ASSERT_TRUE(RunUntil([&] { return watcher.Count(ID_PLAYER_LEAVE) == 4; }));
     EXPECT_TRUE(LogHas("[playertest] disconnect 4 1"));
 

@@ -10,7 +10,6 @@
 #include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
-#include "support/TestClient.h"
 #include "support/TestServer.h"
 
 #include "BitStream.h"
@@ -33,22 +32,48 @@ struct SMessage
     std::vector<u8> payload;
 };
 
-// A RakNet client whose received messages are read straight off its peer, so
-// that their order is kept. Library messages below 134 are kept only for the
-// disconnection notice (21) and a lost connection (22).
+// A RakNet client on loopback whose received messages are read straight off
+// its peer, so that their order is kept. Library messages below 134 are kept
+// only for the disconnection notice (21) and a lost connection (22).
 class CPlayerClient
 {
 public:
+    CPlayerClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance()) {}
+    ~CPlayerClient()
+    {
+        m_pPeer->Shutdown(0);
+        RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+    }
+    CPlayerClient(const CPlayerClient&) = delete;
+    CPlayerClient& operator=(const CPlayerClient&) = delete;
+
+    // Connects with the empty join password (its single NUL byte); waits a
+    // bounded time for the library's acceptance.
     bool Connect(u16 nPort)
     {
-        m_Client.SetTimeout(1000);
-        return m_Client.Connect(nPort, "", 1) == CTestClient::EConnectResult::Accepted;
+        RakNet::SocketDescriptor socket(0, "127.0.0.1");
+        if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
+            return false;
+        m_pPeer->SetTimeoutTime(1000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+        if (m_pPeer->Connect("127.0.0.1", nPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
+            return false;
+        for (int i = 0; i < 2500; ++i)
+        {
+            for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
+            {
+                if (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
+                    m_bConnected = true;
+            }
+            if (m_bConnected)
+                return true;
+            usleep(2000);
+        }
+        return false;
     }
 
     void Poll()
     {
-        RakNet::RakPeerInterface* pPeer = m_Client.GetPeer();
-        for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
+        for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
         {
             if (p->length == 0)
                 continue;
@@ -58,7 +83,18 @@ public:
         }
     }
 
-    void Send(u32 nId, const std::vector<u8>& payload) { m_Client.Send(nId, payload); }
+    // One message framed as the server frames it.
+    void Send(u32 nId, const std::vector<u8>& payload)
+    {
+        RakNet::BitStream bs;
+        CNetwork::EncodeMessageId(&bs, nId);
+        if (!payload.empty())
+            bs.Write(reinterpret_cast<const char*>(payload.data()), static_cast<unsigned int>(payload.size()));
+        m_pPeer->Send(&bs, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    }
+
+    // Closes with the library's disconnection notice.
+    void Disconnect() { m_pPeer->CloseConnection(m_pPeer->GetSystemAddressFromIndex(0), true); }
 
     const SMessage* Find(u32 nId, size_t nSkip = 0) const
     {
@@ -81,7 +117,8 @@ public:
     void Clear() { m_Messages.clear(); }
     bool IsClosed() const { return Count(ID_DISCONNECTION_NOTIFICATION) + Count(ID_CONNECTION_LOST) > 0; }
 
-    CTestClient m_Client;
+    RakNet::RakPeerInterface* m_pPeer;
+    bool m_bConnected = false;
     std::vector<SMessage> m_Messages;
 };
 
