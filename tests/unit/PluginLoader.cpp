@@ -183,3 +183,11 @@ TEST_F(PluginHostTest, ExportsBelongToLoadedPluginsOnly)
         EXPECT_EQ(nCount, 0u);
     }
 }
+
+TEST_F(PluginHostTest, SamplePluginLoadsAndLogsThroughTheTable)
+{
+    std::filesystem::copy_file(std::filesystem::path(ZELK_EXAMPLE_PLUGIN_DIR) / "sample_plugin.so", m_Folder / "plugins/sample_plugin.so");
+    const std::string szOut = CaptureOutput([&] { m_pManager->LoadPlugins("sample_plugin"); });
+    EXPECT_EQ(szOut, "sample_plugin: loaded as 'sample_plugin'\nLoaded plugin: sample_plugin\n\n");
+    EXPECT_EQ(m_pManager->GetPluginCount(), 1);
+}

@@ -1,9 +1,6 @@
-/* A plugin that logs the server-wide events through the function table and
- * leaves a file "frame_seen" in the working folder at its first frame, so
- * that a process test knows the frame loop runs. */
+/* A plugin that logs the server-wide events through the function table, so
+ * that a process test can follow start-up, the first frame and shutdown. */
 #include "zelkplugin.h"
-
-#include <stdio.h>
 
 static ServerFunctionTable* s_pFunctions;
 static int s_nFrames;
@@ -22,13 +19,7 @@ static void OnServerShutdown(void)
 static void OnServerFrame(float elapsedSeconds)
 {
     if (s_nFrames++ == 0)
-    {
-        FILE* pFile;
         s_pFunctions->LogMessage("lifecycle: first OnServerFrame %s", elapsedSeconds >= 0.0f ? "ok" : "negative");
-        pFile = fopen("frame_seen", "w");
-        if (pFile)
-            fclose(pFile);
-    }
 }
 
 static void OnServerPerformanceReport(int32_t count, const char* const* descriptions, const uint64_t* totals)
