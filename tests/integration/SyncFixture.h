@@ -1,0 +1,159 @@
+// Fixture of the state-report road: an in-process server on the fake clock
+// with the recorder plugin loaded by the real loader (it records every event
+// and can run a hook of the test inside one), and real RakNet clients on
+// loopback that join, spawn and send state reports.
+#pragma once
+
+#include "PlayerRoadFixture.h"
+
+#include "../plugins/RecorderControl.h"
+#include "players/SyncRecords.h"
+#include "shared/network/PayloadWriter.h"
+#include "streaming/CStreamer.h"
+
+#include <cstring>
+#include <map>
+
+class SyncTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pManager = std::make_unique<CPluginManager>();
+        g_pPluginManager = m_pManager.get();
+        g_pServerFunctions = m_pManager->GetFunctionTable();
+
+        namespace fs = std::filesystem;
+        fs::copy_file(fs::path(ZELK_TEST_PLUGIN_DIR) / "recorder.so", fs::path(m_Server.Dir().Path()) / "plugins" / "recorder.so",
+                      fs::copy_options::overwrite_existing);
+        fs::path old = fs::current_path();
+        fs::current_path(m_Server.Dir().Path());
+        m_pManager->LoadPlugins("recorder");
+        fs::current_path(old);
+        ASSERT_EQ(m_pManager->GetPluginCount(), 1);
+        u32 nCount = 0;
+        m_pRecorder = static_cast<RecorderControl*>(const_cast<void*>(m_pManager->GetPluginExports(0, &nCount)));
+        ASSERT_EQ(nCount, 1u);
+        m_Server.Start();
+    }
+
+    void TearDown() override
+    {
+        m_pRecorder->pfnHook = nullptr;
+        m_Clients.clear();
+        m_Server.Stop();
+        g_pPluginManager = nullptr;
+        g_pServerFunctions = nullptr;
+    }
+
+    CPlayerClient& JoinedClient(const std::string& strName)
+    {
+        m_Clients.push_back(std::make_unique<CPlayerClient>());
+        CPlayerClient& client = *m_Clients.back();
+        EXPECT_TRUE(client.Connect(static_cast<u16>(m_Server.Port())));
+        client.Send(ID_JOIN_REQUEST, JoinRequest(strName));
+        EXPECT_TRUE(RunUntil([&] { return client.Find(ID_JOIN_ACCEPTED) != nullptr; }));
+        for (u32 i = 0; i < CPlayerPool::MAX_PLAYERS; ++i)
+        {
+            CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(i);
+            if (pPlayer && strName == pPlayer->GetName())
+            {
+                m_nIds[&client] = static_cast<u8>(i);
+                m_nKeys[&client] = pPlayer->GetKey();
+            }
+        }
+        return client;
+    }
+
+    // Joined, granted a spawn and spawned.
+    CPlayerClient& SpawnedClient(const std::string& strName)
+    {
+        CPlayerClient& client = JoinedClient(strName);
+        CPlayer* pPlayer = PlayerOf(client);
+        client.Send(ID_SPAWN_REQUEST, {});
+        client.Send(ID_PLAYER_SPAWNED, {});
+        EXPECT_TRUE(RunUntil([&] { return pPlayer->IsSpawned(); }));
+        return client;
+    }
+
+    template <typename Pred>
+    bool RunUntil(Pred pred, int nFrames = 1500)
+    {
+        for (int i = 0; i < nFrames; ++i)
+        {
+            m_Server.RunFrame();
+            for (auto& pClient : m_Clients)
+                pClient->Poll();
+            if (pred())
+                return true;
+            usleep(2000);
+        }
+        return false;
+    }
+    void Settle(int nFrames = 40)
+    {
+        RunUntil([] { return false; }, nFrames);
+    }
+    // Lets a player round (one player per frame, at most once per 1000 ms)
+    // run over every player.
+    void RunStreamerRound()
+    {
+        m_Server.AdvanceTime(1000);
+        Settle(110);
+    }
+
+    u8 IdOf(const CPlayerClient& client) { return m_nIds[&client]; }
+    u32 KeyOf(const CPlayerClient& client) { return m_nKeys[&client]; }
+    CPlayer* PlayerOf(const CPlayerClient& client) { return g_pServer->GetPlayerPool()->GetPlayer(IdOf(client)); }
+    bool LogHas(const std::string& strLine) const { return m_Server.Log().find(strLine) != std::string::npos; }
+
+    // A standing on-foot record at a point.
+    static OnFootSyncRecord OnFootAt(f32 x, f32 y, f32 z)
+    {
+        OnFootSyncRecord record{};
+        record.fPosition[0] = x;
+        record.fPosition[1] = y;
+        record.fPosition[2] = z;
+        record.nHealth = 100;
+        return record;
+    }
+    static std::vector<u8> Bytes(RakNet::BitStream& stream)
+    {
+        return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    }
+    static std::vector<u8> OnFootPayload(const OnFootSyncRecord& record, u32 nAck = 0)
+    {
+        RakNet::BitStream stream;
+        CPayloadWriter writer(&stream);
+        writer.WriteU32(nAck);
+        WriteOnFootSyncRecord(writer, record);
+        return Bytes(stream);
+    }
+    // The relay a viewer must receive: the player id, then the record.
+    static std::vector<u8> RelayPayload(u8 nId, const OnFootSyncRecord& record)
+    {
+        RakNet::BitStream stream;
+        CPayloadWriter writer(&stream);
+        writer.WriteU8(nId);
+        WriteOnFootSyncRecord(writer, record);
+        return Bytes(stream);
+    }
+    void SendOnFoot(CPlayerClient& client, const OnFootSyncRecord& record, u32 nAck = 0)
+    {
+        client.Send(ID_ONFOOT_SYNC, OnFootPayload(record, nAck));
+    }
+    // Sends the report and runs frames until the server has taken it in.
+    void ReportAt(CPlayerClient& client, f32 x, f32 y, f32 z)
+    {
+        const i32 nCalls = m_pRecorder->calls[12];
+        SendOnFoot(client, OnFootAt(x, y, z));
+        EXPECT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nCalls; }));
+    }
+
+    std::unique_ptr<CPluginManager> m_pManager;
+    RecorderControl* m_pRecorder = nullptr;
+    TestServer m_Server;
+    std::vector<std::unique_ptr<CPlayerClient>> m_Clients;
+    std::map<const CPlayerClient*, u8> m_nIds;
+    std::map<const CPlayerClient*, u32> m_nKeys;
+};
