@@ -1,0 +1,204 @@
+// Attacks of a connected peer on the reliability layer, against a running server
+// with an honest client connected throughout: the server must keep answering the
+// honest client within generous bounds and its memory must stay bounded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "support/HostileClient.h"
+#include "support/HostileServerProcess.h"
+
+namespace
+{
+constexpr u32 kConnectTimeoutMs = 10000;
+constexpr u32 kPingTimeoutMs = 2000;
+// Generous: a robustness check, not a timing test.
+constexpr i32 kMaxRoundTripMs = 1000;
+constexpr u64 kMaxMemoryGrowthKiB = 64 * 1024;
+
+struct RoundTrips
+{
+    i32 nMedian = -1;
+    i32 nMax = -1;
+    u32 nMissed = 0;
+};
+
+// Sorts the samples into their median and maximum; -1 samples are misses.
+RoundTrips Summarise(std::vector<i32> samples)
+{
+    RoundTrips result;
+    std::vector<i32> answered;
+    for (i32 nSample : samples)
+    {
+        if (nSample < 0)
+            ++result.nMissed;
+        else
+            answered.push_back(nSample);
+    }
+    if (!answered.empty())
+    {
+        std::sort(answered.begin(), answered.end());
+        result.nMedian = answered[answered.size() / 2];
+        result.nMax = answered.back();
+    }
+    return result;
+}
+
+class HostileReliabilityTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_nPort = CHostileServerProcess::FindFreePort();
+        ASSERT_NE(m_nPort, 0);
+        ASSERT_TRUE(m_server.StartBarePeer(m_nPort));
+        ASSERT_TRUE(m_honest.Connect(m_nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
+        ASSERT_TRUE(m_hostile.Connect(m_nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
+        std::vector<i32> samples;
+        for (int i = 0; i < 10; ++i)
+            samples.push_back(m_honest.MeasureRoundTrip(kPingTimeoutMs));
+        m_before = Summarise(samples);
+        ASSERT_EQ(m_before.nMissed, 0u);
+        m_nMemoryBeforeKiB = m_server.GetMemoryKiB();
+    }
+
+    // Runs the attack on its own thread while the honest client keeps pinging, and
+    // for a second after it; then checks that the server served it and stayed small.
+    void RunAttack(const char* szName, const std::function<void()>& attack)
+    {
+        std::atomic<bool> bDone{false};
+        std::thread attacker([&] {
+            attack();
+            bDone = true;
+        });
+        std::vector<i32> samples;
+        while (!bDone)
+            samples.push_back(m_honest.MeasureRoundTrip(kPingTimeoutMs));
+        attacker.join();
+        for (int i = 0; i < 10; ++i)
+        {
+            samples.push_back(m_honest.MeasureRoundTrip(kPingTimeoutMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const RoundTrips during = Summarise(samples);
+        const u64 nPeakKiB = m_server.GetPeakMemoryKiB();
+        std::printf("[%s] round trip before: median %d ms, max %d ms; during and after: median %d ms, max %d ms, %u of %zu "
+                    "missed; server memory before %llu KiB, peak %llu KiB\n",
+                    szName, m_before.nMedian, m_before.nMax, during.nMedian, during.nMax, during.nMissed, samples.size(),
+                    static_cast<unsigned long long>(m_nMemoryBeforeKiB), static_cast<unsigned long long>(nPeakKiB));
+
+        ASSERT_TRUE(m_server.IsRunning()) << "the server died under the attack";
+        EXPECT_EQ(during.nMissed, 0u);
+        EXPECT_LE(during.nMax, kMaxRoundTripMs);
+        EXPECT_TRUE(m_honest.IsConnected());
+        EXPECT_LE(nPeakKiB, m_nMemoryBeforeKiB + kMaxMemoryGrowthKiB);
+        // The honest client still gets a reliable message through and back.
+        EXPECT_TRUE(m_honest.SendAndAwaitEcho({200, 1, 2, 3}, 5000));
+    }
+
+    u16 m_nPort = 0;
+    CHostileServerProcess m_server;
+    CHostileClient m_honest;
+    CHostileClient m_hostile;
+    RoundTrips m_before;
+    u64 m_nMemoryBeforeKiB = 0;
+};
+
+// First fragments of splits that claim huge counts: the one large reliable message of
+// 0x7FFFFFFF fragments (crafted reliable numbers start at 0, so one copy is new to
+// the server whatever it has seen), a million fragments on many split ids, and counts
+// within the bounds on more split ids than a connection may hold.
+TEST_F(HostileReliabilityTest, FalseSplitCountsLeaveServerServing)
+{
+    RunAttack("split counts", [this] {
+        const std::vector<u8> fragment(256, 0xAB);
+        for (int i = 0; i < 64; ++i)
+            m_hostile.SendSplitFragment(true, 7, 0x7FFFFFFF, 0, fragment.data(), static_cast<u32>(fragment.size()));
+        for (u16 nId = 100; nId < 2100; ++nId)
+        {
+            m_hostile.SendSplitFragment(nId % 2 == 0, nId, 1000000, 0, fragment.data(), static_cast<u32>(fragment.size()));
+            if (nId % 100 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // 8000 fragments of 256 bytes is a 2 MB message: allowed, but only so many at once.
+        for (u16 nId = 3000; nId < 4000; ++nId)
+        {
+            m_hostile.SendSplitFragment(false, nId, 8000, 1, fragment.data(), static_cast<u32>(fragment.size()));
+            if (nId % 100 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+}
+
+struct AckAttack
+{
+    const char* szName;
+    bool bNak;
+    u32 nMin;
+    u32 nMax;
+    int nDatagrams;
+};
+
+class HostileAckTest : public HostileReliabilityTest, public ::testing::WithParamInterface<AckAttack>
+{
+};
+
+// Datagrams of 190 ranges each: the full number space (oversized), and ranges within
+// the span bound that overlap one another.
+TEST_P(HostileAckTest, HugeRangesLeaveServerServing)
+{
+    const AckAttack& attack = GetParam();
+    RunAttack(attack.szName, [this, &attack] {
+        const std::vector<CHostileClient::AckRange> ranges(190, CHostileClient::AckRange{attack.nMin, attack.nMax});
+        for (int i = 0; i < attack.nDatagrams; ++i)
+        {
+            m_hostile.SendAckRanges(attack.bNak, ranges);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, HostileAckTest,
+                         ::testing::Values(AckAttack{"ack full space", false, 0, 0xFFFFFE, 20},
+                                           AckAttack{"nak full space", true, 0, 0xFFFFFE, 20},
+                                           AckAttack{"ack overlapping", false, 0, 60000, 200},
+                                           AckAttack{"nak overlapping", true, 0, 60000, 200}),
+                         [](const ::testing::TestParamInfo<AckAttack>& info) {
+                             std::string szName = info.param.szName;
+                             std::replace(szName.begin(), szName.end(), ' ', '_');
+                             return szName;
+                         });
+
+// Honest traffic between two patched peers keeps passing the bounds: a message of a
+// file part's size (1 MiB and its header) and a burst of split messages at once,
+// each echoed back by the server.
+TEST_F(HostileReliabilityTest, LargeAndManySplitMessagesPassBothWays)
+{
+    std::vector<u8> part(1024 * 1024 + 300);
+    for (size_t i = 0; i < part.size(); ++i)
+        part[i] = static_cast<u8>(i * 7 + 1);
+    part[0] = 201;
+    EXPECT_TRUE(m_honest.SendAndAwaitEcho(part, 30000));
+
+    std::vector<u8> message(3000, 0x5A);
+    message[0] = 202;
+    for (int i = 0; i < 300; ++i)
+    {
+        message[1] = static_cast<u8>(i);
+        message[2] = static_cast<u8>(i >> 8);
+        m_honest.SendMessage(message);
+    }
+    int nEchoed = 0;
+    for (int nWait = 0; nWait < 3000 && nEchoed < 300; ++nWait)
+    {
+        nEchoed += static_cast<int>(m_honest.Drain(202).size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(nEchoed, 300);
+}
+} // namespace

@@ -1,0 +1,66 @@
+// A RakNet client for robustness tests: it connects to a server like an honest
+// client, measures the server's answers, and can write crafted datagrams of the
+// reliability layer from its own socket, so that the server takes them as the
+// datagrams of this connected system.
+#pragma once
+
+#include "shared/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace RakNet
+{
+class RakPeerInterface;
+}
+
+class CHostileClient
+{
+public:
+    // One range of datagram numbers of an acknowledgement or negative acknowledgement.
+    struct AckRange
+    {
+        u32 nMin;
+        u32 nMax;
+    };
+
+    CHostileClient();
+    ~CHostileClient();
+
+    CHostileClient(const CHostileClient&) = delete;
+    CHostileClient& operator=(const CHostileClient&) = delete;
+
+    // The password bytes a server wants for a join password: its characters and the
+    // terminating NUL (an empty password is the single NUL byte).
+    static std::string JoinPasswordBytes(const char* szPassword);
+
+    bool Connect(u16 nPort, const std::string& szPasswordBytes, u32 nTimeoutMs);
+    bool IsConnected() const;
+    // One unconnected ping answered by the server's network thread: the round trip in
+    // milliseconds, or -1 when no answer came within the timeout.
+    i32 MeasureRoundTrip(u32 nTimeoutMs);
+    // Sends a reliable message through the library and waits for a message from the
+    // server whose bytes equal it (an echoing server); true when it came back.
+    bool SendAndAwaitEcho(const std::vector<u8>& data, u32 nTimeoutMs);
+    // Sends one message through the library without waiting.
+    void SendMessage(const std::vector<u8>& data);
+    // Takes every waiting message; returns those that begin with nFirstByte.
+    std::vector<std::vector<u8>> Drain(u8 nFirstByte);
+
+    // Writes raw bytes to the server from the connection's own socket.
+    bool SendRawDatagram(const u8* pData, u32 nLength);
+    // A data datagram holding one fragment of a split message; bReliable uses and
+    // advances this client's crafted reliable message number.
+    bool SendSplitFragment(bool bReliable, u16 nSplitId, u32 nSplitCount, u32 nSplitIndex, const u8* pData, u32 nLength);
+    // An acknowledgement (or, with bNak, negative acknowledgement) datagram of these ranges.
+    bool SendAckRanges(bool bNak, const std::vector<AckRange>& ranges);
+
+    // Crafted reliable messages number from here on; numbers the server has already
+    // seen are dropped by it as duplicates, so starting low never opens a hole.
+    void SetNextReliableNumber(u32 nNumber) { m_nNextReliableNumber = nNumber; }
+
+private:
+    RakNet::RakPeerInterface* m_pPeer;
+    u16 m_nServerPort;
+    u32 m_nNextReliableNumber;
+};
