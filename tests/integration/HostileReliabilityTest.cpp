@@ -92,7 +92,7 @@ protected:
                     szName, m_before.nMedian, m_before.nMax, during.nMedian, during.nMax, during.nMissed, samples.size(),
                     static_cast<unsigned long long>(m_nMemoryBeforeKiB), static_cast<unsigned long long>(nPeakKiB));
 
-        ASSERT_TRUE(m_server.IsRunning()) << "the server died under the attack";
+        ASSERT_TRUE(m_server.IsRunning()) << "the server died under the attack, wait status " << m_server.GetExitStatus();
         EXPECT_EQ(during.nMissed, 0u);
         EXPECT_LE(during.nMax, kMaxRoundTripMs);
         EXPECT_TRUE(m_honest.IsConnected());

@@ -34,7 +34,7 @@ constexpr u8 kWireReliable = 2;
 CHostileClient::CHostileClient
 ==================
 */
-CHostileClient::CHostileClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance()), m_nServerPort(0), m_nNextReliableNumber(0)
+CHostileClient::CHostileClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance()), m_pSocket(nullptr), m_nServerPort(0), m_nNextReliableNumber(0)
 {
     RakNet::SocketDescriptor socketDescriptor(0, "127.0.0.1");
     m_pPeer->Startup(1, &socketDescriptor, 1);
@@ -83,7 +83,10 @@ bool CHostileClient::Connect(u16 nPort, const std::string& szPasswordBytes, u32 
             const u8 nId = pPacket->data[0];
             m_pPeer->DeallocatePacket(pPacket);
             if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
+            {
+                m_pSocket = m_pPeer->GetSocket(RakNet::SystemAddress("127.0.0.1", nPort));
                 return true;
+            }
             if (nId == ID_CONNECTION_ATTEMPT_FAILED || nId == ID_INVALID_PASSWORD || nId == ID_NO_FREE_INCOMING_CONNECTIONS ||
                 nId == ID_CONNECTION_BANNED)
                 return false;
@@ -179,16 +182,14 @@ port of this connected system.
 */
 bool CHostileClient::SendRawDatagram(const u8* pData, u32 nLength)
 {
-    const RakNet::SystemAddress server("127.0.0.1", m_nServerPort);
-    RakNet::RakNetSocket2* pSocket = m_pPeer->GetSocket(server);
-    if (!pSocket)
+    if (!m_pSocket)
         return false;
     RakNet::RNS2_SendParameters params;
     std::vector<char> buffer(pData, pData + nLength);
     params.data = buffer.data();
     params.length = static_cast<int>(nLength);
-    params.systemAddress = server;
-    return pSocket->Send(&params, __FILE__, __LINE__) >= 0;
+    params.systemAddress = RakNet::SystemAddress("127.0.0.1", m_nServerPort);
+    return m_pSocket->Send(&params, __FILE__, __LINE__) >= 0;
 }
 
 /*

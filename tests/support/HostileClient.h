@@ -12,6 +12,7 @@
 namespace RakNet
 {
 class RakPeerInterface;
+class RakNetSocket2;
 }
 
 class CHostileClient
@@ -61,6 +62,8 @@ public:
 
 private:
     RakNet::RakPeerInterface* m_pPeer;
+    // The library's socket of the connection, looked up once (the look-up waits for its thread).
+    RakNet::RakNetSocket2* m_pSocket;
     u16 m_nServerPort;
     u32 m_nNextReliableNumber;
 };

@@ -35,6 +35,8 @@ public:
     int Stop();
 
     pid_t GetPid() const { return m_nPid; }
+    // The wait status of a child that has ended, -1 while it runs.
+    int GetExitStatus() const { return m_nStatus; }
 
 private:
     u64 ReadStatusKiB(const char* szField) const;
