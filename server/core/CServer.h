@@ -1,0 +1,190 @@
+// CServer: the one server object. Its construction is the whole start-up, its
+// Process is one frame, its destruction the shutdown. It keeps the settings
+// read from "server.cfg", the per-slot connection state with its join
+// deadline, the world and class data, the profiler and the frame's tick.
+#pragma once
+
+#include "core/PlayerClass.h"
+#include "core/Vector.h"
+#include "shared/Types.h"
+
+struct QuerySnapshot;
+
+class CServer
+{
+public:
+    static constexpr u32 MAX_CONNECTIONS = 100;
+    static constexpr i32 MAX_PLAYER_CLASSES = 50;
+    static constexpr u32 PROFILER_SLOTS = 10;
+    // Slots handed to plugins in the performance report.
+    static constexpr u32 PROFILER_REPORTED_SLOTS = 8;
+    static constexpr u32 JOIN_TIMEOUT_MS = 2500;
+    static constexpr u32 JOIN_SWEEP_INTERVAL_MS = 100;
+    static constexpr u32 PERFORMANCE_REPORT_INTERVAL_MS = 30000;
+
+    enum EProfilerSlot : u32
+    {
+        PROFILE_STREAMING = 0,
+        PROFILE_VEHICLE_PROXIMITY = 1,
+        PROFILE_PLAYERS = 2,
+        PROFILE_VEHICLES = 3,
+        PROFILE_PICKUPS = 4,
+        PROFILE_OBJECTS = 5,
+        PROFILE_PACKETS = 6,
+        PROFILE_PLUGIN_FRAME = 7,
+    };
+
+    enum EConnectionState : u8
+    {
+        CONNECTION_NONE = 0,
+        CONNECTION_AWAITING_JOIN = 1,
+        CONNECTION_JOINED = 2,
+    };
+
+    CServer();
+    ~CServer();
+
+    CServer(const CServer&) = delete;
+    CServer& operator=(const CServer&) = delete;
+
+    void Process();
+
+    // The frame's tick cache.
+    void UpdateTicks();
+    u32 GetTicks() const { return m_nTickCache; }
+    static u64 GetTimeUS();
+
+    // Profiler.
+    void AddProfileTime(u32 nSlot, u64 nMicroseconds);
+    const u64* GetProfileCounters() const { return m_nProfiler; }
+    static const char* const* GetProfilerNames();
+
+    // Removing a connection slot's client.
+    void KickPlayer(u32 nSlot, bool bSilent);
+    void BanPlayer(u32 nSlot);
+
+    void SetConnectionState(i32 nSlot, u8 nState);
+    u8 GetConnectionState(i32 nSlot) const;
+    // The tick before which a slot in state 1 must send its join request.
+    void SetJoinDeadline(i32 nSlot, u32 nTick);
+    u32 GetJoinDeadline(i32 nSlot) const;
+
+    void SetRunning(u8 bRunning) { m_bRunning = bRunning; }
+    u8 IsRunning() const { return m_bRunning; }
+
+    // Configuration (CServerConfig.cpp).
+    void ReadConfig(const char* szPath);
+    void ParseConfigLine(const char* szLine);
+
+    i32 GetMaxPlayers() const { return m_nMaxPlayers; }
+    void SetMaxPlayers(i32 nMaxPlayers);
+    i32 GetPort() const { return m_nPort; }
+    void SetPassword(const char* szPassword);
+    void GetPassword(char* szBuffer, i32 nSize) const;
+    bool IsPassworded() const { return m_szPassword[0] != '\0'; }
+    void SetMapName(const char* szMapName);
+    void GetMapName(char* szBuffer, i32 nSize) const;
+    void SetGameMode(const char* szGameMode);
+    void GetGameMode(char* szBuffer, i32 nSize) const;
+    void SetAdminPassword(const char* szAdminPassword);
+    void GetAdminPassword(char* szBuffer, i32 nSize) const;
+    void GetServerName(char* szBuffer, i32 nSize) const;
+    void GetBindHost(char* szBuffer, i32 nSize) const;
+    void GetPlugins(char* szBuffer, i32 nSize) const;
+    const char* GetVersion() const { return m_szVersion; }
+    void SetVersion(const char* szVersion);
+    void SetVehicleRespawnHeight(f32 fHeight) { m_fVehicleRespawnHeight = fHeight; }
+    f32 GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
+
+    // Ban list file (CServerBanList.cpp).
+    void BanIP(const char* szAddress);
+    void UnbanIP(const char* szAddress);
+    bool IsBanned(const char* szAddress) const;
+    void LoadBanList();
+
+    // The values the server-query responder answers with, as of now.
+    void FillQuerySnapshot(QuerySnapshot& snapshot) const;
+
+private:
+    void SweepSilentConnections();
+
+    // Settings.
+    i32 m_nMaxPlayers;
+    i32 m_nPort;
+    char m_szPassword[64];
+    char m_szServerName[64];
+    char m_szMapName[64];
+    char m_szGameMode[64];
+    char m_szAdminPassword[64];
+    char m_szPlugins[256];
+    char m_szBindHost[64];
+
+    u8 m_bRunning;
+
+    // The owned pools, the streamer and the radio stream list go here.
+
+    u8 m_nConnectionState[MAX_CONNECTIONS];
+    u32 m_nJoinDeadline[MAX_CONNECTIONS];
+    u32 m_nLastJoinSweep;
+
+    // Player classes.
+    u8 m_bUseClasses;
+    i32 m_nClassCount;
+    PlayerClass m_Classes[MAX_PLAYER_CLASSES];
+
+    // World and game settings.
+    f32 m_fWorldBounds[4]; // max x, min x, max y, min y
+    f32 m_fVehicleRespawnHeight;
+    u8 m_bDeathLines;
+    u8 m_bJoinLines;
+    u8 m_bPlayerOption256Default;
+#pragma pack(push, 1)
+    struct TimeBlock
+    {
+        u8 nTimeByteSetting;
+        u8 nHour;
+        u8 nMinute;
+        u16 nTimeRate;
+    } m_TimeBlock;
+#pragma pack(pop)
+    u32 m_nTimeRate;
+    u32 m_nClockBaseTick;
+    u32 m_nLastTimeBroadcast;
+
+    u64 m_nProfiler[PROFILER_SLOTS];
+    u32 m_nLastPerformanceReport;
+    u32 m_nTickCache;
+
+#pragma pack(push, 1)
+    struct OptionsBlock
+    {
+        u32 nOptionFlags;
+        f32 fWorldFloatSettings[4];
+        u8 nWorldByte;
+    } m_Options;
+    struct SevenValueBlock
+    {
+        u32 nValue1;
+        u32 nValue2;
+        f32 fValue3;
+        f32 fValue4;
+        u32 nValue5;
+        u32 nValue6;
+        u32 nValue7;
+    } m_SevenValues;
+#pragma pack(pop)
+    // The three blocks are message payloads as they stand.
+    static_assert(sizeof(TimeBlock) == 5 && sizeof(OptionsBlock) == 21 && sizeof(SevenValueBlock) == 28);
+
+    char m_szVersion[12];
+
+    CVector m_vSpawnPlayerPosition;
+    CVector m_vSpawnCameraPosition;
+    CVector m_vSpawnCameraLookAt;
+};
+
+// Seconds since the previous call from the high-resolution counter; the first
+// call returns about 0.
+f32 GetFrameDeltaSeconds();
+
+extern CServer* g_pServer;

@@ -1,0 +1,244 @@
+// The "server.cfg" reader and the settings accessors of CServer. One setting
+// per line: the first word is the key (ASCII case ignored), the rest of the
+// line its value. There is no comment syntax: unknown first words are ignored.
+#include "core/CServer.h"
+
+#include "core/Log.h"
+#include "shared/network/CNetwork.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// One read: at most 511 characters; a longer line comes in pieces.
+constexpr int CONFIG_LINE_SIZE = 512;
+// Only this many characters of the first word take part in the key test.
+constexpr size_t KEY_SIZE = 64;
+
+constexpr i32 MIN_PLAYERS = 1;
+constexpr i32 MAX_PLAYERS = 100;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool EqualsIgnoreCase(const char* szA, const char* szB)
+{
+    for (; *szA && *szB; ++szA, ++szB)
+    {
+        char a = *szA, b = *szB;
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<char>(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return *szA == *szB;
+}
+
+void WarnConfig(const char* szKey)
+{
+    LogPrintf("Warning: parameters for '%s' in config were not as expected\n", szKey);
+}
+
+/*
+==================
+ReadConfigInteger
+
+Blanks, an optional sign, digits; stops at the first other character. False
+when no digit was read. Values beyond 32 bits are held at the i32 limits.
+==================
+*/
+bool ReadConfigInteger(const char* szValue, i32& nOut)
+{
+    while (IsBlank(*szValue))
+        ++szValue;
+    const char* pDigits = szValue;
+    if (*pDigits == '+' || *pDigits == '-')
+        ++pDigits;
+    if (*pDigits < '0' || *pDigits > '9')
+        return false;
+    const long long nValue = std::strtoll(szValue, nullptr, 10);
+    if (nValue > INT_MAX)
+        nOut = INT_MAX;
+    else if (nValue < INT_MIN)
+        nOut = INT_MIN;
+    else
+        nOut = static_cast<i32>(nValue);
+    return true;
+}
+
+i32 ClampMaxPlayers(i32 nValue)
+{
+    if (nValue < MIN_PLAYERS)
+        return MIN_PLAYERS;
+    if (nValue > MAX_PLAYERS)
+        return MAX_PLAYERS;
+    return nValue;
+}
+} // namespace
+
+/*
+==================
+CServer::ReadConfig
+
+A missing file keeps every default and is not reported.
+==================
+*/
+void CServer::ReadConfig(const char* szPath)
+{
+    FILE* pFile = std::fopen(szPath, "r");
+    if (!pFile)
+        return;
+    char szLine[CONFIG_LINE_SIZE];
+    while (std::fgets(szLine, sizeof(szLine), pFile))
+    {
+        // The line end, and a carriage return before it, are not part of it.
+        size_t nLength = std::strlen(szLine);
+        if (nLength > 0 && szLine[nLength - 1] == '\n')
+            szLine[--nLength] = '\0';
+        if (nLength > 0 && szLine[nLength - 1] == '\r')
+            szLine[--nLength] = '\0';
+        ParseConfigLine(szLine);
+    }
+    std::fclose(pFile);
+}
+
+/*
+==================
+CServer::ParseConfigLine
+
+The keys are tried in a fixed order; the first equal one decides.
+==================
+*/
+void CServer::ParseConfigLine(const char* szLine)
+{
+    if (!szLine)
+        return;
+    const char* p = szLine;
+    while (IsBlank(*p))
+        ++p;
+    if (*p == '\0')
+        return;
+
+    // The key: the first word, of which only the first 63 characters count.
+    char szKey[KEY_SIZE];
+    size_t nKeyLength = 0;
+    while (*p && !IsBlank(*p))
+    {
+        if (nKeyLength < KEY_SIZE - 1)
+            szKey[nKeyLength++] = *p;
+        ++p;
+    }
+    szKey[nKeyLength] = '\0';
+    // A longer word is no key (every key is shorter).
+    if (nKeyLength == KEY_SIZE - 1)
+        return;
+
+    // The value: after the key's blanks, up to the line end; inner and
+    // trailing blanks are kept.
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    size_t nValueLength = std::strcspn(p, "\n");
+    if (nValueLength > 0 && p[nValueLength - 1] == '\r')
+        --nValueLength;
+    const char* szValue = p;
+
+    struct TextKey
+    {
+        const char* szName;
+        char* pField;
+        size_t nFieldSize;
+    };
+    const TextKey textKeys[] = {
+        {"servername", m_szServerName, sizeof(m_szServerName)},
+        {"mapname", m_szMapName, sizeof(m_szMapName)},
+        {"gamemode", m_szGameMode, sizeof(m_szGameMode)},
+        {"password", m_szPassword, sizeof(m_szPassword)},
+        {"plugins", m_szPlugins, sizeof(m_szPlugins)},
+        {"bindhost", m_szBindHost, sizeof(m_szBindHost)},
+        {"adminpass", m_szAdminPassword, sizeof(m_szAdminPassword)},
+        {"version", m_szVersion, sizeof(m_szVersion)},
+    };
+    for (const TextKey& key : textKeys)
+    {
+        if (!EqualsIgnoreCase(szKey, key.szName))
+            continue;
+        if (nValueLength == 0)
+        {
+            WarnConfig(key.szName);
+            return;
+        }
+        const size_t nCopy = nValueLength < key.nFieldSize - 1 ? nValueLength : key.nFieldSize - 1;
+        std::memcpy(key.pField, szValue, nCopy);
+        key.pField[nCopy] = '\0';
+        return;
+    }
+
+    if (EqualsIgnoreCase(szKey, "maxplayers"))
+    {
+        i32 nValue = 0;
+        if (ReadConfigInteger(szValue, nValue))
+            m_nMaxPlayers = nValue;
+        else
+            WarnConfig("maxplayers");
+        m_nMaxPlayers = ClampMaxPlayers(m_nMaxPlayers);
+        return;
+    }
+    if (EqualsIgnoreCase(szKey, "port"))
+    {
+        i32 nValue = 0;
+        if (ReadConfigInteger(szValue, nValue))
+            m_nPort = nValue;
+        else
+            WarnConfig("port");
+    }
+}
+
+/*
+==================
+CServer::SetMaxPlayers
+
+Clamped to 1..100 and handed to the network as its connection limit.
+==================
+*/
+void CServer::SetMaxPlayers(i32 nMaxPlayers)
+{
+    m_nMaxPlayers = ClampMaxPlayers(nMaxPlayers);
+    if (g_pNetwork)
+        g_pNetwork->SetMaxPlayers(static_cast<u32>(m_nMaxPlayers));
+}
+
+/*
+==================
+CServer::SetPassword
+
+The stored text is the connection password; an empty one removes it.
+==================
+*/
+void CServer::SetPassword(const char* szPassword)
+{
+    CopyString(m_szPassword, szPassword, sizeof(m_szPassword));
+    if (g_pNetwork)
+        g_pNetwork->SetPassword(m_szPassword);
+}
+
+// The text getters copy into the caller's buffer with the caller's size;
+// CopyString does nothing for a null buffer or a size of 0 or less.
+
+void CServer::GetPassword(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szPassword, nSize); }
+void CServer::SetMapName(const char* szMapName) { CopyString(m_szMapName, szMapName, sizeof(m_szMapName)); }
+void CServer::GetMapName(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szMapName, nSize); }
+void CServer::SetGameMode(const char* szGameMode) { CopyString(m_szGameMode, szGameMode, sizeof(m_szGameMode)); }
+void CServer::GetGameMode(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szGameMode, nSize); }
+void CServer::SetAdminPassword(const char* szAdminPassword) { CopyString(m_szAdminPassword, szAdminPassword, sizeof(m_szAdminPassword)); }
+void CServer::GetAdminPassword(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szAdminPassword, nSize); }
+void CServer::GetServerName(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szServerName, nSize); }
+void CServer::GetBindHost(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szBindHost, nSize); }
+void CServer::GetPlugins(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szPlugins, nSize); }
+void CServer::SetVersion(const char* szVersion) { CopyString(m_szVersion, szVersion, sizeof(m_szVersion)); }

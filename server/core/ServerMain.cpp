@@ -1,0 +1,132 @@
+// The process entry's steps in their order. main.cpp only calls ServerMain.
+#include "core/ServerMain.h"
+
+#include "core/CServer.h"
+#include "core/Log.h"
+#include "core/QuitFlag.h"
+#include "platform/Clock.h"
+#include "platform/Signals.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::atomic<bool> g_bQuit{false};
+
+namespace
+{
+constexpr u32 FRAME_SLEEP_MS = 5;
+} // namespace
+
+/*
+==================
+OpenLogFile
+==================
+*/
+void OpenLogFile()
+{
+    g_pLogFile = std::fopen("server_log.txt", "a");
+    if (!g_pLogFile)
+        LogPrintf("Failed to open server_log.txt in append mode.");
+}
+
+/*
+==================
+CloseLogFile
+==================
+*/
+void CloseLogFile()
+{
+    if (g_pLogFile)
+    {
+        std::fclose(g_pLogFile);
+        g_pLogFile = nullptr;
+    }
+}
+
+/*
+==================
+PrintBanner
+
+The version line carries its own newline, so an empty line follows it.
+==================
+*/
+void PrintBanner()
+{
+    LogPrintf("\n Zelk Server");
+    LogPrintf(" ----------------------------");
+    LogPrintf(" v0.4\n");
+}
+
+/*
+==================
+CreateServer
+
+g_pServer stays null while the constructor runs: code reached from there
+(plugin init entries) must see that the server does not exist yet.
+==================
+*/
+CServer* CreateServer()
+{
+    CServer* pServer = new CServer();
+    g_pServer = pServer;
+    return pServer;
+}
+
+/*
+==================
+DestroyServer
+==================
+*/
+void DestroyServer()
+{
+    CServer* pServer = g_pServer;
+    delete pServer;
+    g_pServer = nullptr;
+}
+
+/*
+==================
+CloseFilesAndExit
+
+exit() flushes and closes every C stream, the log included.
+==================
+*/
+void CloseFilesAndExit(int nExitCode)
+{
+    g_pLogFile = nullptr;
+    std::exit(nExitCode);
+}
+
+/*
+==================
+ServerMain
+==================
+*/
+int ServerMain()
+{
+    // A console shows each line as it comes; keep that when the output goes
+    // to a file or a pipe, so that an operator's tail sees start-up at once.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    // 1. The plugin manager and its function table come first.
+
+    OpenLogFile();
+    PrintBanner();
+    Platform::InstallQuitSignalHandlers();
+
+    CreateServer();
+
+    // 6. OnServerInitialise of every plugin; a refusal ends the process here.
+
+    while (!g_bQuit.load())
+    {
+        g_pServer->Process();
+        Platform::SleepMs(FRAME_SLEEP_MS);
+    }
+
+    // 8. OnServerShutdown of every plugin.
+
+    DestroyServer();
+    CloseLogFile();
+    return 0;
+}

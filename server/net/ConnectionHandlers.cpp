@@ -1,0 +1,51 @@
+#include "net/ConnectionHandlers.h"
+
+#include "core/CServer.h"
+#include "shared/network/CNetwork.h"
+
+namespace
+{
+/*
+==================
+IsConnectionSlot
+
+Events for an index outside the network's connection limit are ignored
+(an unknown address arrives as -1).
+==================
+*/
+bool IsConnectionSlot(u32 nPlayerIndex)
+{
+    return g_pServer && g_pNetwork && nPlayerIndex < g_pNetwork->GetMaxPlayers() &&
+           nPlayerIndex < CServer::MAX_CONNECTIONS;
+}
+} // namespace
+
+/*
+==================
+HandleConnected
+==================
+*/
+void HandleConnected(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    if (!IsConnectionSlot(nPlayerIndex))
+        return;
+    const i32 nSlot = static_cast<i32>(nPlayerIndex);
+    g_pServer->SetConnectionState(nSlot, CServer::CONNECTION_AWAITING_JOIN);
+    g_pServer->SetJoinDeadline(nSlot, g_pServer->GetTicks() + CServer::JOIN_TIMEOUT_MS);
+}
+
+/*
+==================
+HandleDisconnected
+==================
+*/
+void HandleDisconnected(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    if (!IsConnectionSlot(nPlayerIndex))
+        return;
+    // The slot's player, if any, is deleted here: reason 1 for the library's
+    // disconnection notification (raw id 21), 0 for a lost connection (22).
+    const i32 nSlot = static_cast<i32>(nPlayerIndex);
+    g_pServer->SetConnectionState(nSlot, CServer::CONNECTION_NONE);
+    g_pServer->SetJoinDeadline(nSlot, 0);
+}

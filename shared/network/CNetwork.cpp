@@ -1,0 +1,523 @@
+// CNetwork: the server's side of RakNet. Start and stop, the per-frame receive
+// loop with its mapping of connection events, the handler table, the sends and
+// the connection operations. Message ids are written and read here too.
+#include "shared/network/CNetwork.h"
+
+#include "shared/network/MessageIds.h"
+#include "server/net/QueryResponder.h"
+
+#include "FileListTransfer.h"
+#include "MessageIdentifiers.h"
+#include "RakNetStatistics.h"
+#include "RakPeer.h"
+#include "RakPeerInterface.h"
+
+#include <cstring>
+
+CNetwork* g_pNetwork = nullptr;
+
+namespace
+{
+// First byte of a two-byte id: 133 + (id >> 8), so 134..144.
+constexpr u32 TWO_BYTE_PREFIX_BASE = 133;
+constexpr u32 FIRST_TWO_BYTE_PREFIX = 134;
+constexpr u32 LAST_TWO_BYTE_PREFIX = 144;
+constexpr u32 LAST_WRITABLE_ID = 3071;
+// The library's time-stamp header: its id byte and a 4-byte time.
+constexpr u32 TIMESTAMP_HEADER_SIZE = 5;
+} // namespace
+
+/*
+==================
+CNetwork::CNetwork
+==================
+*/
+CNetwork::CNetwork() = default;
+
+/*
+==================
+CNetwork::~CNetwork
+
+Stops the server: disconnection notices go out for 100 ms at low priority.
+==================
+*/
+CNetwork::~CNetwork()
+{
+    if (m_pPeer)
+    {
+        m_pPeer->Shutdown(100, 0, LOW_PRIORITY);
+        // The receive threads have ended: the hook runs no more for this peer.
+        UnregisterQueryPeer(static_cast<RakNet::RakPeer*>(m_pPeer));
+        RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+        m_pPeer = nullptr;
+    }
+    if (m_pFileTransfer)
+    {
+        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
+        m_pFileTransfer = nullptr;
+    }
+    m_bServer = 0;
+}
+
+/*
+==================
+CNetwork::StartServer
+
+Starts the UDP server on the port. An empty bind address binds to every local
+address. The query hook is installed before the socket opens, so that no query
+ever reaches the library's own processing.
+==================
+*/
+bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress)
+{
+    if (m_pPeer)
+        return false;
+
+    m_pPeer = RakNet::RakPeerInterface::GetInstance();
+    if (!m_pPeer)
+        return false;
+    m_pPeer->SetIncomingDatagramEventHandler(&QueryDatagramHook);
+
+    const char* szHost = (szBindAddress && szBindAddress[0]) ? szBindAddress : nullptr;
+    RakNet::SocketDescriptor descriptor(nPort, szHost);
+    if (m_pPeer->Startup(nMaxPlayers, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
+        return false;
+
+    // The query hook gives consumed receive records back to this peer.
+    RakNet::RNS2EventHandler* pEventHandler = static_cast<RakNet::RakPeer*>(m_pPeer);
+    DataStructures::List<RakNet::RakNetSocket2*> sockets;
+    m_pPeer->GetSockets(sockets);
+    for (unsigned int i = 0; i < sockets.Size(); ++i)
+        RegisterQuerySocket(sockets[i], pEventHandler);
+
+    m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
+    m_pPeer->SetOccasionalPing(true);
+    SetPassword(szPassword);
+
+    m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
+    m_pPeer->AttachPlugin(m_pFileTransfer);
+    m_pFileTransfer->StartIncrementalReadThreads(1);
+
+    m_bServer = 1;
+    return true;
+}
+
+/*
+==================
+CNetwork::Process
+
+The frame's receive step: completed file pushes first, then every waiting
+packet, without a limit per frame.
+==================
+*/
+void CNetwork::Process()
+{
+    std::vector<u32> completed;
+    {
+        std::lock_guard<std::mutex> lock(m_CompletedPushesLock);
+        completed.swap(m_CompletedPushes);
+    }
+    for (u32 nPlayerIndex : completed)
+        CallHandler(ID_INTERNAL_FILES_SENT, nPlayerIndex, ID_INTERNAL_FILES_SENT, nullptr, 0);
+
+    if (!m_pPeer)
+        return;
+
+    for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+    {
+        u32 nId = 0;
+        const u8* pPayload = nullptr;
+        u32 nLength = 0;
+        if (DecodeMessageId(pPacket, nId, pPayload, nLength))
+        {
+            // An unknown address gives -1, which the handlers' guards refuse.
+            const int nIndex = m_pPeer->GetIndexFromSystemAddress(pPacket->systemAddress);
+            DispatchPacket(static_cast<u32>(nIndex), nId, pPayload, nLength);
+        }
+        m_pPeer->DeallocatePacket(pPacket);
+    }
+}
+
+/*
+==================
+CNetwork::RegisterHandler
+==================
+*/
+bool CNetwork::RegisterHandler(u32 nId, MessageHandler pfnHandler)
+{
+    if (nId < FIRST_HANDLER_ID || nId > LAST_HANDLER_ID)
+        return false;
+    m_pHandlers[nId - FIRST_HANDLER_ID] = pfnHandler;
+    return true;
+}
+
+/*
+==================
+CNetwork::CallHandler
+
+Ids outside the table and ids without a handler are dropped without a word.
+==================
+*/
+void CNetwork::CallHandler(u32 nId, u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    if (nId < FIRST_HANDLER_ID || nId > LAST_HANDLER_ID)
+        return;
+    MessageHandler pfnHandler = m_pHandlers[nId - FIRST_HANDLER_ID];
+    if (pfnHandler)
+        pfnHandler(nPlayerIndex, nRawId, pPayload, nLength);
+}
+
+/*
+==================
+CNetwork::DispatchPacket
+
+Turns the library's connection events into the internal ids; the internal ids
+themselves are never taken from the wire.
+==================
+*/
+void CNetwork::DispatchPacket(u32 nPlayerIndex, u32 nId, const u8* pPayload, u32 nLength)
+{
+    u32 nMapped = nId;
+    switch (nId)
+    {
+    case ID_NEW_INCOMING_CONNECTION:
+        nMapped = ID_INTERNAL_CONNECTED;
+        break;
+    case ID_DISCONNECTION_NOTIFICATION:
+    case ID_CONNECTION_LOST:
+        nMapped = ID_INTERNAL_DISCONNECTED;
+        break;
+    case ID_INTERNAL_DISCONNECTED:
+    case ID_INTERNAL_CONNECTED:
+    case ID_INTERNAL_FILES_SENT:
+        return;
+    default:
+        break;
+    }
+    CallHandler(nMapped, nPlayerIndex, nId, pPayload, nLength);
+}
+
+/*
+==================
+CNetwork::SendToPlayer
+
+-1 sends to every connection; an index without a connection sends nothing.
+==================
+*/
+void CNetwork::SendToPlayer(i32 nPlayerIndex, RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel)
+{
+    if (!m_pPeer || !pStream)
+        return;
+    if (nPlayerIndex == -1)
+    {
+        SendToAll(pStream, ePriority, eReliability, nChannel);
+        return;
+    }
+    if (nPlayerIndex < 0)
+        return;
+    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned int>(nPlayerIndex));
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->Send(pStream, ePriority, eReliability, static_cast<char>(nChannel), address, false, 0);
+}
+
+/*
+==================
+CNetwork::SendToAll
+==================
+*/
+void CNetwork::SendToAll(RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel)
+{
+    if (!m_pPeer || !pStream)
+        return;
+    m_pPeer->Send(pStream, ePriority, eReliability, static_cast<char>(nChannel), RakNet::UNASSIGNED_SYSTEM_ADDRESS, true, 0);
+}
+
+/*
+==================
+CNetwork::SendToAllExcept
+
+Broadcast with the excluded connection's address: everyone but that one.
+==================
+*/
+void CNetwork::SendToAllExcept(i32 nPlayerIndex, RakNet::BitStream* pStream, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel)
+{
+    if (!m_pPeer || !pStream)
+        return;
+    RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    if (nPlayerIndex >= 0)
+        address = m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned int>(nPlayerIndex));
+    m_pPeer->Send(pStream, ePriority, eReliability, static_cast<char>(nChannel), address, true, 0);
+}
+
+/*
+==================
+CNetwork::SendBytes
+
+A ready byte buffer to every connection.
+==================
+*/
+void CNetwork::SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority, PacketReliability eReliability, u8 nChannel)
+{
+    if (!m_pPeer || !pData || nLength == 0)
+        return;
+    m_pPeer->Send(reinterpret_cast<const char*>(pData), static_cast<int>(nLength), ePriority, eReliability,
+                  static_cast<char>(nChannel), RakNet::UNASSIGNED_SYSTEM_ADDRESS, true, 0);
+}
+
+/*
+==================
+CNetwork::KickPlayer
+
+A silent kick drops the connection without telling the client.
+==================
+*/
+void CNetwork::KickPlayer(u32 nPlayerIndex, bool bSilent)
+{
+    if (!m_pPeer)
+        return;
+    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->CloseConnection(address, !bSilent, 0, LOW_PRIORITY);
+}
+
+/*
+==================
+CNetwork::BanIP
+
+Permanent: a duration of 0.
+==================
+*/
+void CNetwork::BanIP(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->AddToBanList(szAddress, 0);
+}
+
+/*
+==================
+CNetwork::UnbanIP
+==================
+*/
+void CNetwork::UnbanIP(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->RemoveFromBanList(szAddress);
+}
+
+/*
+==================
+CNetwork::IsIPBanned
+==================
+*/
+bool CNetwork::IsIPBanned(const char* szAddress)
+{
+    return m_pPeer && szAddress && m_pPeer->IsBanned(szAddress);
+}
+
+/*
+==================
+CNetwork::GetPlayerPing
+
+-1 when the index has no connection.
+==================
+*/
+i32 CNetwork::GetPlayerPing(u32 nPlayerIndex)
+{
+    if (!m_pPeer)
+        return -1;
+    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return -1;
+    return m_pPeer->GetLastPing(address);
+}
+
+/*
+==================
+CNetwork::GetPlayerIP
+
+The address as the socket layer keeps it (network order): first octet lowest.
+==================
+*/
+u32 CNetwork::GetPlayerIP(u32 nPlayerIndex)
+{
+    if (!m_pPeer)
+        return 0;
+    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return 0;
+    return static_cast<u32>(address.address.addr4.sin_addr.s_addr);
+}
+
+/*
+==================
+CNetwork::SetMaxPlayers
+==================
+*/
+void CNetwork::SetMaxPlayers(u32 nMaxPlayers)
+{
+    if (m_pPeer)
+        m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
+}
+
+/*
+==================
+CNetwork::GetMaxPlayers
+==================
+*/
+u32 CNetwork::GetMaxPlayers()
+{
+    return m_pPeer ? m_pPeer->GetMaximumIncomingConnections() : 0;
+}
+
+/*
+==================
+CNetwork::SetPassword
+
+The characters and their terminating NUL: an empty text is the single NUL
+byte, which is what clients send for "no password".
+==================
+*/
+void CNetwork::SetPassword(const char* szPassword)
+{
+    if (!m_pPeer)
+        return;
+    if (!szPassword)
+        szPassword = "";
+    m_pPeer->SetIncomingPassword(szPassword, static_cast<int>(std::strlen(szPassword) + 1));
+}
+
+/*
+==================
+CNetwork::GetStatistics
+
+Sums every active connection; keeps the earlier values when the library has
+nothing to give.
+==================
+*/
+NetworkStatistics* CNetwork::GetStatistics()
+{
+    if (!m_pPeer)
+        return &m_Statistics;
+    RakNet::RakNetStatistics* pStats = m_pPeer->GetStatistics(RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    if (!pStats)
+        return &m_Statistics;
+
+    m_Statistics.nBytesSentLastSecond = pStats->valueOverLastSecond[RakNet::ACTUAL_BYTES_SENT];
+    m_Statistics.nBytesReceivedLastSecond = pStats->valueOverLastSecond[RakNet::ACTUAL_BYTES_RECEIVED];
+    m_Statistics.nUserBytesSentLastSecond = pStats->valueOverLastSecond[RakNet::USER_MESSAGE_BYTES_SENT];
+    m_Statistics.nUserBytesResentLastSecond = pStats->valueOverLastSecond[RakNet::USER_MESSAGE_BYTES_RESENT];
+    m_Statistics.nUserBytesProcessedLastSecond = pStats->valueOverLastSecond[RakNet::USER_MESSAGE_BYTES_RECEIVED_PROCESSED];
+    m_Statistics.nUserBytesIgnoredLastSecond = pStats->valueOverLastSecond[RakNet::USER_MESSAGE_BYTES_RECEIVED_IGNORED];
+    m_Statistics.nBytesSentTotal = pStats->runningTotal[RakNet::ACTUAL_BYTES_SENT];
+    m_Statistics.nBytesReceivedTotal = pStats->runningTotal[RakNet::ACTUAL_BYTES_RECEIVED];
+    m_Statistics.nUserBytesSentTotal = pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_SENT];
+    m_Statistics.nUserBytesResentTotal = pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_RESENT];
+    m_Statistics.nUserBytesProcessedTotal = pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_RECEIVED_PROCESSED];
+    m_Statistics.nUserBytesIgnoredTotal = pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_RECEIVED_IGNORED];
+    u32 nInSendBuffers = 0;
+    for (unsigned int nPriority = 0; nPriority < NUMBER_OF_PRIORITIES; ++nPriority)
+        nInSendBuffers += pStats->messageInSendBuffer[nPriority];
+    m_Statistics.nMessagesInSendBuffers = nInSendBuffers;
+    m_Statistics.nMessagesInResendBuffer = pStats->messagesInResendBuffer;
+    m_Statistics.nBytesInResendBuffer = pStats->bytesInResendBuffer;
+    m_Statistics.fPacketLossLastSecond = pStats->packetlossLastSecond;
+    m_Statistics.fPacketLossTotal = pStats->packetlossTotal;
+    return &m_Statistics;
+}
+
+/*
+==================
+CNetwork::EncodeMessageId
+
+0..255 as one byte; 256..3071 as 133 + (id >> 8) and the low byte. Larger
+ids cannot be written: false, and nothing is written.
+==================
+*/
+bool CNetwork::EncodeMessageId(RakNet::BitStream* pStream, u32 nId)
+{
+    if (!pStream || nId > LAST_WRITABLE_ID)
+        return false;
+    if (nId < 256)
+    {
+        pStream->Write(static_cast<u8>(nId));
+        return true;
+    }
+    pStream->Write(static_cast<u8>(TWO_BYTE_PREFIX_BASE + (nId >> 8)));
+    pStream->Write(static_cast<u8>(nId & 0xFF));
+    return true;
+}
+
+/*
+==================
+CNetwork::WriteMessageId
+
+First thing of every message the server builds.
+==================
+*/
+void CNetwork::WriteMessageId(RakNet::BitStream* pStream, u32 nId)
+{
+    EncodeMessageId(pStream, nId);
+}
+
+/*
+==================
+CNetwork::DecodeMessageId
+==================
+*/
+bool CNetwork::DecodeMessageId(const RakNet::Packet* pPacket, u32& nId, const u8*& pPayload, u32& nLength)
+{
+    if (!pPacket)
+        return false;
+    return DecodeMessageId(pPacket->data, pPacket->length, nId, pPayload, nLength);
+}
+
+/*
+==================
+CNetwork::DecodeMessageId
+
+Skips the library's time-stamp header, reads a one- or two-byte id and points
+at the rest. False for a packet too short for what its first bytes announce.
+==================
+*/
+bool CNetwork::DecodeMessageId(const u8* pData, u32 nDataLength, u32& nId, const u8*& pPayload, u32& nLength)
+{
+    if (!pData || nDataLength == 0)
+        return false;
+
+    u32 nOffset = 0;
+    if (pData[0] == ID_TIMESTAMP)
+    {
+        if (nDataLength < TIMESTAMP_HEADER_SIZE + 1)
+            return false;
+        nOffset = TIMESTAMP_HEADER_SIZE;
+    }
+
+    u32 nFirst = pData[nOffset++];
+    if (nFirst >= FIRST_TWO_BYTE_PREFIX && nFirst <= LAST_TWO_BYTE_PREFIX)
+    {
+        if (nOffset >= nDataLength)
+            return false;
+        nFirst = (nFirst - TWO_BYTE_PREFIX_BASE) * 256 + pData[nOffset++];
+    }
+
+    nId = nFirst;
+    pPayload = pData + nOffset;
+    nLength = nDataLength - nOffset;
+    return true;
+}
+
+/*
+==================
+CNetwork::QueueFilePushComplete
+
+Runs on the library's read thread: only records the index for the next
+receive step.
+==================
+*/
+void CNetwork::QueueFilePushComplete(u32 nPlayerIndex)
+{
+    std::lock_guard<std::mutex> lock(m_CompletedPushesLock);
+    m_CompletedPushes.push_back(nPlayerIndex);
+}

@@ -1,0 +1,141 @@
+#include "support/ProcessRunner.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
+} // namespace
+
+/*
+==================
+ProcessRunner::~ProcessRunner
+
+A process still running at the end of a test is killed, never left behind.
+==================
+*/
+ProcessRunner::~ProcessRunner()
+{
+    if (m_nPid > 0)
+    {
+        kill(m_nPid, SIGKILL);
+        int nStatus = 0;
+        waitpid(m_nPid, &nStatus, 0);
+    }
+}
+
+/*
+==================
+ProcessRunner::Start
+==================
+*/
+bool ProcessRunner::Start(const std::string& strFolder, const std::string& strBinary)
+{
+    if (m_nPid > 0)
+        return false;
+    m_strFolder = strFolder;
+    const std::string strOut = strFolder + "/stdout.txt";
+    const std::string strErr = strFolder + "/stderr.txt";
+
+    const pid_t nPid = fork();
+    if (nPid < 0)
+        return false;
+    if (nPid == 0)
+    {
+        // Child: only async-signal-safe calls until exec.
+        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
+            _exit(127);
+        dup2(nOut, STDOUT_FILENO);
+        dup2(nErr, STDERR_FILENO);
+        close(nOut);
+        close(nErr);
+        execl(strBinary.c_str(), strBinary.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_nPid = nPid;
+    m_nExitCode = -1;
+    return true;
+}
+
+/*
+==================
+ProcessRunner::Signal
+==================
+*/
+bool ProcessRunner::Signal(int nSignal)
+{
+    return m_nPid > 0 && kill(m_nPid, nSignal) == 0;
+}
+
+/*
+==================
+ProcessRunner::WaitForExit
+==================
+*/
+bool ProcessRunner::WaitForExit(int nTimeoutMs)
+{
+    if (m_nPid <= 0)
+        return m_nExitCode != -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        int nStatus = 0;
+        const pid_t nResult = waitpid(m_nPid, &nStatus, WNOHANG);
+        if (nResult == m_nPid)
+        {
+            if (WIFEXITED(nStatus))
+                m_nExitCode = WEXITSTATUS(nStatus);
+            else if (WIFSIGNALED(nStatus))
+                m_nExitCode = 128 + WTERMSIG(nStatus);
+            m_nPid = -1;
+            return true;
+        }
+        if (nResult < 0 || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+/*
+==================
+ProcessRunner::WaitForOutput
+==================
+*/
+bool ProcessRunner::WaitForOutput(const std::string& strText, int nTimeoutMs) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        if (Stdout().find(strText) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+/*
+==================
+ProcessRunner::ReadCapture
+==================
+*/
+std::string ProcessRunner::ReadCapture(const char* szName) const
+{
+    std::ifstream file(m_strFolder + "/" + szName, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+std::string ProcessRunner::Stdout() const { return ReadCapture("stdout.txt"); }
+std::string ProcessRunner::Stderr() const { return ReadCapture("stderr.txt"); }
