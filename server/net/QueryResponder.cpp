@@ -66,7 +66,7 @@ void RefreshBucket(SQueryBucket& bucket, u32 nNow)
 ==================
 SourceBucketIndex
 
-A salted multiplicative hash, so that nobody can choose addresses that share
+A salted hash, so that nobody can choose addresses that share
 a victim's bucket.
 ==================
 */
@@ -80,8 +80,15 @@ u32 SourceBucketIndex(u32 nAddress)
         g_nQueryHashSalt = nSalt;
         g_bQueryHashSalted = true;
     }
-    const u32 nHash = (nAddress ^ g_nQueryHashSalt) * 0x9E3779B1u;
-    return (nHash >> 16) % QUERY_SOURCE_BUCKETS;
+    // A full avalanche (every address bit moves every hash bit): addresses
+    // that differ only in one octet must not share a few buckets.
+    u32 nHash = nAddress ^ g_nQueryHashSalt;
+    nHash ^= nHash >> 16;
+    nHash *= 0x85EBCA6Bu;
+    nHash ^= nHash >> 13;
+    nHash *= 0xC2B2AE35u;
+    nHash ^= nHash >> 16;
+    return nHash % QUERY_SOURCE_BUCKETS;
 }
 
 /*

@@ -510,6 +510,16 @@ bool CNetwork::DecodeMessageId(const u8* pData, u32 nDataLength, u32& nId, const
 
 /*
 ==================
+CNetwork::GetBoundPort
+==================
+*/
+u16 CNetwork::GetBoundPort()
+{
+    return m_pPeer ? m_pPeer->GetMyBoundAddress().GetPort() : 0;
+}
+
+/*
+==================
 CNetwork::QueueFilePushComplete
 
 Runs on the library's read thread: only records the index for the next

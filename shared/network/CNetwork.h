@@ -101,6 +101,8 @@ public:
     RakNet::FileListTransfer* GetFileTransfer() { return m_pFileTransfer; }
     RakNet::IncrementalReadInterface* GetIncrementalReader() { return &m_IncrementalReader; }
     bool IsServer() const { return m_bServer != 0; }
+    // The port the server is bound to (the chosen one when started on port 0).
+    u16 GetBoundPort();
 
 private:
     u8 m_bServer = 0;
