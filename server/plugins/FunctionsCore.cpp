@@ -4,8 +4,9 @@
 // plugin's init too.
 #include "plugins/FunctionTable.h"
 
+#include "core/CServer.h"
+#include "core/Log.h"
 #include "plugins/CPluginManager.h"
-#include "plugins/PluginLog.h"
 
 #include "GetTime.h"
 
@@ -67,10 +68,17 @@ static uint32_t PF_GetServerVersion(void)
     return ZELK_SERVER_VERSION;
 }
 
-// 2: fills the settings record; needs the server object.
+// 2: fills the settings record after its structSize (which stays as the
+// plugin set it); needs the server object.
 static int32_t PF_GetServerSettings(ServerSettings* settings)
 {
-    return 0;
+    if (!g_pServer || !settings)
+        return 0;
+    g_pServer->GetServerName(settings->serverName, sizeof(settings->serverName));
+    settings->maxPlayers = g_pServer->GetMaxPlayers();
+    settings->port = g_pServer->GetPort();
+    settings->flags = 0;
+    return 1;
 }
 
 // 3: stores a plugin's export list, replacing the earlier one.
