@@ -8,6 +8,8 @@
 #include "net/MessageHandlers.h"
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
 
 #include "GetTime.h"
@@ -123,7 +125,10 @@ CServer::CServer()
     // 2. The configuration file.
     ReadConfig("server.cfg");
 
-    // 3. The plugins named in the configuration are loaded here.
+    // 3. The plugins named in the configuration; their init entries run
+    // now, while g_pServer is still null.
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPlugins(m_szPlugins);
     // 4. The key binds are cleared here.
     // 5. The store catalogue and the custom weapon definitions come here.
 
@@ -192,7 +197,6 @@ n ms have passed" is now - last > n.
 void CServer::Process()
 {
     const f32 fDeltaSeconds = GetFrameDeltaSeconds();
-    (void)fDeltaSeconds; // for OnServerFrame
     UpdateTicks();
     const u32 nNow = m_nTickCache;
 
@@ -203,8 +207,8 @@ void CServer::Process()
 
     if (nNow - m_nLastPerformanceReport > PERFORMANCE_REPORT_INTERVAL_MS)
     {
-        // OnServerPerformanceReport gets PROFILER_REPORTED_SLOTS, the name
-        // table and the counters here, before they start again from 0.
+        if (g_pPluginManager)
+            g_pPluginManager->OnServerPerformanceReport(static_cast<i32>(PROFILER_REPORTED_SLOTS), GetProfilerNames(), m_nProfiler);
         std::memset(m_nProfiler, 0, sizeof(m_nProfiler));
         m_nLastPerformanceReport = nNow;
     }
@@ -215,8 +219,12 @@ void CServer::Process()
     if (m_bRunning)
     {
         // The player, vehicle, pickup and object passes (profiler slots 2 to
-        // 5), the streamer, the in-game clock, the key bind changes and
-        // OnServerFrame with fDeltaSeconds (slot 7) run here, in that order.
+        // 5), the streamer, the in-game clock and the key bind changes run
+        // here, in that order, before the plugins' frame event.
+        nStart = GetTimeUS();
+        if (g_pPluginManager)
+            g_pPluginManager->OnServerFrame(fDeltaSeconds);
+        AddProfileTime(PROFILE_PLUGIN_FRAME, GetTimeUS() - nStart);
     }
 
     QuerySnapshot snapshot;
@@ -241,7 +249,11 @@ void CServer::SweepSilentConnections()
         if (m_nConnectionState[nSlot] == CONNECTION_AWAITING_JOIN &&
             static_cast<i32>(nNow - m_nJoinDeadline[nSlot]) > 0)
         {
-            LogPrintf("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
+            // The server's own lines go through the plugins' log entry.
+            if (g_pServerFunctions)
+                g_pServerFunctions->LogMessage("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
+            else
+                LogPrintf("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
             KickPlayer(nSlot, true);
         }
     }

@@ -1,0 +1,484 @@
+// The server settings entries of the plugin function table.
+//
+// These entries need the server object (CServer); they work on its settings, take no id and cannot fail once it exists.
+// Until that code exists each entry does what an entry does without its
+// subsystem (as during a plugin's init): nothing, and it returns its failure
+// result. Whoever builds the subsystem replaces the body of an entry here and
+// keeps the rest of the conventions (see FunctionTable.h):
+//   - while g_pServer is null (plugin init, or pools being dismantled) the
+//     entry returns exactly the failure result written below;
+//   - an id that names nothing gives the same failure result.
+#include "plugins/FunctionTable.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// 13: SetServerName
+static int32_t PF_SetServerName(const char* name)
+{
+    return 0;
+}
+
+// 14: GetServerName
+static int32_t PF_GetServerName(char* buffer, uint32_t size)
+{
+    return 0;
+}
+
+// 15: SetMaxPlayers
+static int32_t PF_SetMaxPlayers(int32_t count)
+{
+    return 0;
+}
+
+// 16: GetMaxPlayers
+static int32_t PF_GetMaxPlayers(void)
+{
+    return 0;
+}
+
+// 17: SetServerPassword
+static int32_t PF_SetServerPassword(const char* password)
+{
+    return 0;
+}
+
+// 18: GetServerPassword
+static int32_t PF_GetServerPassword(char* buffer, uint32_t size)
+{
+    return 0;
+}
+
+// 19: SetGameModeText
+static int32_t PF_SetGameModeText(const char* text)
+{
+    return 0;
+}
+
+// 20: GetGameModeText
+static int32_t PF_GetGameModeText(char* buffer, uint32_t size)
+{
+    return 0;
+}
+
+// 21: SetWorldBounds
+static int32_t PF_SetWorldBounds(float maxX, float minX, float maxY, float minY)
+{
+    return 0;
+}
+
+// 22: GetWorldBounds
+static int32_t PF_GetWorldBounds(float* maxX, float* minX, float* maxY, float* minY)
+{
+    return 0;
+}
+
+// 23: SetSevenValueSettings
+static int32_t PF_SetSevenValueSettings(uint32_t a, uint32_t b, float c, float d, uint32_t e, uint32_t f, uint32_t g)
+{
+    return 0;
+}
+
+// 24: GetSevenValueSettings
+static int32_t PF_GetSevenValueSettings(uint32_t* a, uint32_t* b, float* c, float* d, uint32_t* e, uint32_t* f, uint32_t* g)
+{
+    return 0;
+}
+
+// 25: SetTimeRate
+static int32_t PF_SetTimeRate(uint32_t msPerGameMinute)
+{
+    return 0;
+}
+
+// 26: GetTimeRate
+static uint32_t PF_GetTimeRate(void)
+{
+    return 0;
+}
+
+// 27: SetHour
+static int32_t PF_SetHour(uint8_t hour)
+{
+    return 0;
+}
+
+// 28: GetHour
+static int32_t PF_GetHour(void)
+{
+    return 0;
+}
+
+// 29: SetMinute
+static int32_t PF_SetMinute(uint8_t minute)
+{
+    return 0;
+}
+
+// 30: GetMinute
+static int32_t PF_GetMinute(void)
+{
+    return 0;
+}
+
+// 31: SetTimeByteSetting
+static int32_t PF_SetTimeByteSetting(uint8_t value)
+{
+    return 0;
+}
+
+// 32: GetTimeByteSetting
+static int32_t PF_GetTimeByteSetting(void)
+{
+    return 0;
+}
+
+// 33: SetWorldFloatSetting1
+static int32_t PF_SetWorldFloatSetting1(float value)
+{
+    return 0;
+}
+
+// 34: GetWorldFloatSetting1
+static float PF_GetWorldFloatSetting1(void)
+{
+    return 0.0f;
+}
+
+// 35: SetWorldFloatSetting2
+static int32_t PF_SetWorldFloatSetting2(float value)
+{
+    return 0;
+}
+
+// 36: GetWorldFloatSetting2
+static float PF_GetWorldFloatSetting2(void)
+{
+    return 0.0f;
+}
+
+// 37: SetWorldFloatSetting3
+static int32_t PF_SetWorldFloatSetting3(float value)
+{
+    return 0;
+}
+
+// 38: GetWorldFloatSetting3
+static float PF_GetWorldFloatSetting3(void)
+{
+    return 0.0f;
+}
+
+// 39: SetWorldFloatSetting4
+static int32_t PF_SetWorldFloatSetting4(float value)
+{
+    return 0;
+}
+
+// 40: GetWorldFloatSetting4
+static float PF_GetWorldFloatSetting4(void)
+{
+    return 0.0f;
+}
+
+// 41: SetWorldByteSetting
+static int32_t PF_SetWorldByteSetting(uint8_t value)
+{
+    return 0;
+}
+
+// 42: GetWorldByteSetting
+static int32_t PF_GetWorldByteSetting(void)
+{
+    return 0;
+}
+
+// 43: SetServerOptionFlag1
+static int32_t PF_SetServerOptionFlag1(int32_t on)
+{
+    return 0;
+}
+
+// 44: GetServerOptionFlag1
+static int32_t PF_GetServerOptionFlag1(void)
+{
+    return 0;
+}
+
+// 45: SetServerOptionFlag2
+static int32_t PF_SetServerOptionFlag2(int32_t on)
+{
+    return 0;
+}
+
+// 46: GetServerOptionFlag2
+static int32_t PF_GetServerOptionFlag2(void)
+{
+    return 0;
+}
+
+// 47: SetServerOptionFlag4
+static int32_t PF_SetServerOptionFlag4(int32_t on)
+{
+    return 0;
+}
+
+// 48: GetServerOptionFlag4
+static int32_t PF_GetServerOptionFlag4(void)
+{
+    return 0;
+}
+
+// 49: SetServerOptionFlag8
+static int32_t PF_SetServerOptionFlag8(int32_t on)
+{
+    return 0;
+}
+
+// 50: GetServerOptionFlag8
+static int32_t PF_GetServerOptionFlag8(void)
+{
+    return 0;
+}
+
+// 51: SetServerOptionFlag16
+static int32_t PF_SetServerOptionFlag16(int32_t on)
+{
+    return 0;
+}
+
+// 52: GetServerOptionFlag16
+static int32_t PF_GetServerOptionFlag16(void)
+{
+    return 0;
+}
+
+// 53: SetServerOptionFlag32
+static int32_t PF_SetServerOptionFlag32(int32_t on)
+{
+    return 0;
+}
+
+// 54: GetServerOptionFlag32
+static int32_t PF_GetServerOptionFlag32(void)
+{
+    return 0;
+}
+
+// 55: SetServerOptionFlag64
+static int32_t PF_SetServerOptionFlag64(int32_t on)
+{
+    return 0;
+}
+
+// 56: GetServerOptionFlag64
+static int32_t PF_GetServerOptionFlag64(void)
+{
+    return 0;
+}
+
+// 57: SetServerOptionFlag128
+static int32_t PF_SetServerOptionFlag128(int32_t on)
+{
+    return 0;
+}
+
+// 58: GetServerOptionFlag128
+static int32_t PF_GetServerOptionFlag128(void)
+{
+    return 0;
+}
+
+// 59: SetServerOptionFlag256
+static int32_t PF_SetServerOptionFlag256(int32_t on)
+{
+    return 0;
+}
+
+// 60: GetServerOptionFlag256
+static int32_t PF_GetServerOptionFlag256(void)
+{
+    return 0;
+}
+
+// 61: SetServerOptionFlag512
+static int32_t PF_SetServerOptionFlag512(int32_t on)
+{
+    return 0;
+}
+
+// 62: GetServerOptionFlag512
+static int32_t PF_GetServerOptionFlag512(void)
+{
+    return 0;
+}
+
+// 63: SetServerOptionFlag1024
+static int32_t PF_SetServerOptionFlag1024(int32_t on)
+{
+    return 0;
+}
+
+// 64: GetServerOptionFlag1024
+static int32_t PF_GetServerOptionFlag1024(void)
+{
+    return 0;
+}
+
+// 65: SetServerOptionFlag2048
+static int32_t PF_SetServerOptionFlag2048(int32_t on)
+{
+    return 0;
+}
+
+// 66: GetServerOptionFlag2048
+static int32_t PF_GetServerOptionFlag2048(void)
+{
+    return 0;
+}
+
+// 67: SetServerOptionFlag4096
+static int32_t PF_SetServerOptionFlag4096(int32_t on)
+{
+    return 0;
+}
+
+// 68: GetServerOptionFlag4096
+static int32_t PF_GetServerOptionFlag4096(void)
+{
+    return 0;
+}
+
+// 69: SetServerOptionFlag8192
+static int32_t PF_SetServerOptionFlag8192(int32_t on)
+{
+    return 0;
+}
+
+// 70: GetServerOptionFlag8192
+static int32_t PF_GetServerOptionFlag8192(void)
+{
+    return 0;
+}
+
+// 71: SetJoinMessages
+static int32_t PF_SetJoinMessages(int32_t on)
+{
+    return 0;
+}
+
+// 72: GetJoinMessages
+static int32_t PF_GetJoinMessages(void)
+{
+    return 0;
+}
+
+// 73: SetDeathMessages
+static int32_t PF_SetDeathMessages(int32_t on)
+{
+    return 0;
+}
+
+// 74: GetDeathMessages
+static int32_t PF_GetDeathMessages(void)
+{
+    return 0;
+}
+
+// 75: SetPlayerOptionFlag256OffByDefault
+static int32_t PF_SetPlayerOptionFlag256OffByDefault(int32_t on)
+{
+    return 0;
+}
+
+// 76: GetPlayerOptionFlag256OffByDefault
+static int32_t PF_GetPlayerOptionFlag256OffByDefault(void)
+{
+    return 0;
+}
+
+// 337: SetVehiclesForcedRespawnHeight
+static int32_t PF_SetVehiclesForcedRespawnHeight(float height)
+{
+    return 0;
+}
+
+// 338: GetVehiclesForcedRespawnHeight
+static float PF_GetVehiclesForcedRespawnHeight(void)
+{
+    return 0.0f;
+}
+
+} // extern "C"
+
+// Puts the server settings entries into the table.
+void FillSettingsFunctions(ServerFunctionTable* pTable)
+{
+    pTable->SetServerName = PF_SetServerName;
+    pTable->GetServerName = PF_GetServerName;
+    pTable->SetMaxPlayers = PF_SetMaxPlayers;
+    pTable->GetMaxPlayers = PF_GetMaxPlayers;
+    pTable->SetServerPassword = PF_SetServerPassword;
+    pTable->GetServerPassword = PF_GetServerPassword;
+    pTable->SetGameModeText = PF_SetGameModeText;
+    pTable->GetGameModeText = PF_GetGameModeText;
+    pTable->SetWorldBounds = PF_SetWorldBounds;
+    pTable->GetWorldBounds = PF_GetWorldBounds;
+    pTable->SetSevenValueSettings = PF_SetSevenValueSettings;
+    pTable->GetSevenValueSettings = PF_GetSevenValueSettings;
+    pTable->SetTimeRate = PF_SetTimeRate;
+    pTable->GetTimeRate = PF_GetTimeRate;
+    pTable->SetHour = PF_SetHour;
+    pTable->GetHour = PF_GetHour;
+    pTable->SetMinute = PF_SetMinute;
+    pTable->GetMinute = PF_GetMinute;
+    pTable->SetTimeByteSetting = PF_SetTimeByteSetting;
+    pTable->GetTimeByteSetting = PF_GetTimeByteSetting;
+    pTable->SetWorldFloatSetting1 = PF_SetWorldFloatSetting1;
+    pTable->GetWorldFloatSetting1 = PF_GetWorldFloatSetting1;
+    pTable->SetWorldFloatSetting2 = PF_SetWorldFloatSetting2;
+    pTable->GetWorldFloatSetting2 = PF_GetWorldFloatSetting2;
+    pTable->SetWorldFloatSetting3 = PF_SetWorldFloatSetting3;
+    pTable->GetWorldFloatSetting3 = PF_GetWorldFloatSetting3;
+    pTable->SetWorldFloatSetting4 = PF_SetWorldFloatSetting4;
+    pTable->GetWorldFloatSetting4 = PF_GetWorldFloatSetting4;
+    pTable->SetWorldByteSetting = PF_SetWorldByteSetting;
+    pTable->GetWorldByteSetting = PF_GetWorldByteSetting;
+    pTable->SetServerOptionFlag1 = PF_SetServerOptionFlag1;
+    pTable->GetServerOptionFlag1 = PF_GetServerOptionFlag1;
+    pTable->SetServerOptionFlag2 = PF_SetServerOptionFlag2;
+    pTable->GetServerOptionFlag2 = PF_GetServerOptionFlag2;
+    pTable->SetServerOptionFlag4 = PF_SetServerOptionFlag4;
+    pTable->GetServerOptionFlag4 = PF_GetServerOptionFlag4;
+    pTable->SetServerOptionFlag8 = PF_SetServerOptionFlag8;
+    pTable->GetServerOptionFlag8 = PF_GetServerOptionFlag8;
+    pTable->SetServerOptionFlag16 = PF_SetServerOptionFlag16;
+    pTable->GetServerOptionFlag16 = PF_GetServerOptionFlag16;
+    pTable->SetServerOptionFlag32 = PF_SetServerOptionFlag32;
+    pTable->GetServerOptionFlag32 = PF_GetServerOptionFlag32;
+    pTable->SetServerOptionFlag64 = PF_SetServerOptionFlag64;
+    pTable->GetServerOptionFlag64 = PF_GetServerOptionFlag64;
+    pTable->SetServerOptionFlag128 = PF_SetServerOptionFlag128;
+    pTable->GetServerOptionFlag128 = PF_GetServerOptionFlag128;
+    pTable->SetServerOptionFlag256 = PF_SetServerOptionFlag256;
+    pTable->GetServerOptionFlag256 = PF_GetServerOptionFlag256;
+    pTable->SetServerOptionFlag512 = PF_SetServerOptionFlag512;
+    pTable->GetServerOptionFlag512 = PF_GetServerOptionFlag512;
+    pTable->SetServerOptionFlag1024 = PF_SetServerOptionFlag1024;
+    pTable->GetServerOptionFlag1024 = PF_GetServerOptionFlag1024;
+    pTable->SetServerOptionFlag2048 = PF_SetServerOptionFlag2048;
+    pTable->GetServerOptionFlag2048 = PF_GetServerOptionFlag2048;
+    pTable->SetServerOptionFlag4096 = PF_SetServerOptionFlag4096;
+    pTable->GetServerOptionFlag4096 = PF_GetServerOptionFlag4096;
+    pTable->SetServerOptionFlag8192 = PF_SetServerOptionFlag8192;
+    pTable->GetServerOptionFlag8192 = PF_GetServerOptionFlag8192;
+    pTable->SetJoinMessages = PF_SetJoinMessages;
+    pTable->GetJoinMessages = PF_GetJoinMessages;
+    pTable->SetDeathMessages = PF_SetDeathMessages;
+    pTable->GetDeathMessages = PF_GetDeathMessages;
+    pTable->SetPlayerOptionFlag256OffByDefault = PF_SetPlayerOptionFlag256OffByDefault;
+    pTable->GetPlayerOptionFlag256OffByDefault = PF_GetPlayerOptionFlag256OffByDefault;
+    pTable->SetVehiclesForcedRespawnHeight = PF_SetVehiclesForcedRespawnHeight;
+    pTable->GetVehiclesForcedRespawnHeight = PF_GetVehiclesForcedRespawnHeight;
+}

@@ -1,0 +1,366 @@
+// The world entries of the plugin function table.
+//
+// These entries need the world tables (explosions, hidden map objects, weapon data, key binds, markers, screen images and texts, radio streams, classes, spawn screen).
+// Until that code exists each entry does what an entry does without its
+// subsystem (as during a plugin's init): nothing, and it returns its failure
+// result. Whoever builds the subsystem replaces the body of an entry here and
+// keeps the rest of the conventions (see FunctionTable.h):
+//   - while g_pServer is null (plugin init, or pools being dismantled) the
+//     entry returns exactly the failure result written below;
+//   - an id that names nothing gives the same failure result.
+#include "plugins/FunctionTable.h"
+
+#include <cstdint>
+
+extern "C" {
+
+// 77: CreateExplosion
+static int32_t PF_CreateExplosion(int32_t worldId, int32_t type, float x, float y, float z, int32_t responsiblePlayerId, int32_t flag)
+{
+    return 0;
+}
+
+// 78: SendPointEvent
+static int32_t PF_SendPointEvent(int32_t worldId, int32_t eventId, float x, float y, float z)
+{
+    return 0;
+}
+
+// 79: HideMapObject
+static int32_t PF_HideMapObject(int32_t model, int32_t x, int32_t y, int32_t z)
+{
+    return 0;
+}
+
+// 80: ShowMapObject
+static int32_t PF_ShowMapObject(int32_t model, int32_t x, int32_t y, int32_t z)
+{
+    return 0;
+}
+
+// 81: ShowAllMapObjects
+static int32_t PF_ShowAllMapObjects(void)
+{
+    return 0;
+}
+
+// 82: SetWeaponDataValue
+static int32_t PF_SetWeaponDataValue(int32_t weaponId, int32_t field, double value)
+{
+    return 0;
+}
+
+// 83: GetWeaponDataValue
+static double PF_GetWeaponDataValue(int32_t weaponId, int32_t field)
+{
+    return 0.0;
+}
+
+// 84: ResetWeaponDataValue
+static int32_t PF_ResetWeaponDataValue(int32_t weaponId, int32_t field)
+{
+    return 0;
+}
+
+// 85: IsWeaponDataValueModified
+static int32_t PF_IsWeaponDataValueModified(int32_t weaponId, int32_t field)
+{
+    return 0;
+}
+
+// 86: ResetWeaponData
+static int32_t PF_ResetWeaponData(int32_t weaponId)
+{
+    return 0;
+}
+
+// 87: ResetAllWeaponData
+static int32_t PF_ResetAllWeaponData(void)
+{
+    return 0;
+}
+
+// 88: GetKeyBindUnusedSlot
+static int32_t PF_GetKeyBindUnusedSlot(void)
+{
+    return -1;
+}
+
+// 89: GetKeyBindData
+static int32_t PF_GetKeyBindData(int32_t bindId, int32_t* canRelease, int32_t* key1, int32_t* key2, int32_t* key3)
+{
+    WriteOutput(canRelease, 0);
+    WriteOutput(key1, 0);
+    WriteOutput(key2, 0);
+    WriteOutput(key3, 0);
+    return 0;
+}
+
+// 90: RegisterKeyBind
+static int32_t PF_RegisterKeyBind(int32_t bindId, int32_t canRelease, int32_t key1, int32_t key2, int32_t key3)
+{
+    return 0;
+}
+
+// 91: RemoveKeyBind
+static int32_t PF_RemoveKeyBind(int32_t bindId)
+{
+    return 0;
+}
+
+// 92: RemoveAllKeyBinds
+static void PF_RemoveAllKeyBinds(void)
+{
+}
+
+// 93: CreateMarker
+static int32_t PF_CreateMarker(int32_t index, int32_t worldId, float x, float y, float z, int32_t scale, uint32_t colour, int32_t sprite)
+{
+    return -1;
+}
+
+// 94: DestroyMarker
+static void PF_DestroyMarker(int32_t index)
+{
+}
+
+// 95: GetMarkerInfo
+static int32_t PF_GetMarkerInfo(int32_t index, int32_t* worldId, float* x, float* y, float* z, int32_t* scale, uint32_t* colour, int32_t* sprite)
+{
+    return 0;
+}
+
+// 96: CreateScreenImage
+static int32_t PF_CreateScreenImage(int32_t index, const char* fileName, int32_t x, int32_t y, int32_t centreX, int32_t centreY, float rotation, int32_t alpha)
+{
+    return -1;
+}
+
+// 97: DestroyScreenImage
+static void PF_DestroyScreenImage(int32_t index)
+{
+}
+
+// 98: ShowScreenImageForAll
+static void PF_ShowScreenImageForAll(int32_t index)
+{
+}
+
+// 99: ShowScreenImageForPlayer
+static void PF_ShowScreenImageForPlayer(int32_t index, int32_t playerId)
+{
+}
+
+// 100: HideScreenImageForAll
+static void PF_HideScreenImageForAll(int32_t index)
+{
+}
+
+// 101: HideScreenImageForPlayer
+static void PF_HideScreenImageForPlayer(int32_t index, int32_t playerId)
+{
+}
+
+// 102: MoveScreenImageForAll
+static void PF_MoveScreenImageForAll(int32_t index, int32_t x, int32_t y)
+{
+}
+
+// 103: MoveScreenImageForPlayer
+static void PF_MoveScreenImageForPlayer(int32_t index, int32_t playerId, int32_t x, int32_t y)
+{
+}
+
+// 104: SetScreenImageCentreForAll
+static void PF_SetScreenImageCentreForAll(int32_t index, int32_t x, int32_t y)
+{
+}
+
+// 105: SetScreenImageCentreForPlayer
+static void PF_SetScreenImageCentreForPlayer(int32_t index, int32_t playerId, int32_t x, int32_t y)
+{
+}
+
+// 106: RotateScreenImageForAll
+static void PF_RotateScreenImageForAll(int32_t index, float rotation)
+{
+}
+
+// 107: RotateScreenImageForPlayer
+static void PF_RotateScreenImageForPlayer(int32_t index, int32_t playerId, float rotation)
+{
+}
+
+// 108: SetScreenImageAlphaForAll
+static void PF_SetScreenImageAlphaForAll(int32_t index, int32_t alpha)
+{
+}
+
+// 109: SetScreenImageAlphaForPlayer
+static void PF_SetScreenImageAlphaForPlayer(int32_t index, int32_t playerId, int32_t alpha)
+{
+}
+
+// 110: CreateScreenText
+static int32_t PF_CreateScreenText(int32_t index, const char* text, int32_t x, int32_t y, uint32_t colour)
+{
+    return -1;
+}
+
+// 111: DestroyScreenText
+static void PF_DestroyScreenText(int32_t index)
+{
+}
+
+// 112: ShowScreenTextForAll
+static void PF_ShowScreenTextForAll(int32_t index)
+{
+}
+
+// 113: ShowScreenTextForPlayer
+static void PF_ShowScreenTextForPlayer(int32_t index, int32_t playerId)
+{
+}
+
+// 114: HideScreenTextForAll
+static void PF_HideScreenTextForAll(int32_t index)
+{
+}
+
+// 115: HideScreenTextForPlayer
+static void PF_HideScreenTextForPlayer(int32_t index, int32_t playerId)
+{
+}
+
+// 116: MoveScreenTextForAll
+static void PF_MoveScreenTextForAll(int32_t index, int32_t x, int32_t y)
+{
+}
+
+// 117: MoveScreenTextForPlayer
+static void PF_MoveScreenTextForPlayer(int32_t index, int32_t playerId, int32_t x, int32_t y)
+{
+}
+
+// 118: SetScreenTextColourForAll
+static void PF_SetScreenTextColourForAll(int32_t index, uint32_t colour)
+{
+}
+
+// 119: SetScreenTextColourForPlayer
+static void PF_SetScreenTextColourForPlayer(int32_t index, int32_t playerId, uint32_t colour)
+{
+}
+
+// 120: AddRadioStream
+static int32_t PF_AddRadioStream(int32_t streamId, const char* name, const char* url, int32_t listed)
+{
+    return 0;
+}
+
+// 121: RemoveRadioStream
+static int32_t PF_RemoveRadioStream(int32_t streamId)
+{
+    return 0;
+}
+
+// 122: SetUseClasses
+static int32_t PF_SetUseClasses(int32_t on)
+{
+    return 0;
+}
+
+// 123: GetUseClasses
+static int32_t PF_GetUseClasses(void)
+{
+    return 0;
+}
+
+// 124: GetPlayerClass
+static int32_t PF_GetPlayerClass(int32_t playerId)
+{
+    return 0;
+}
+
+// 125: AddPlayerClass
+static int32_t PF_AddPlayerClass(uint8_t team, uint32_t colour, uint8_t skin, float x, float y, float z, float angle, uint8_t weapon1, uint16_t ammo1, uint8_t weapon2, uint16_t ammo2, uint8_t weapon3, uint16_t ammo3)
+{
+    return -1;
+}
+
+// 126: SetSpawnPlayerPosition
+static int32_t PF_SetSpawnPlayerPosition(float x, float y, float z)
+{
+    return 0;
+}
+
+// 127: SetSpawnCameraPosition
+static int32_t PF_SetSpawnCameraPosition(float x, float y, float z)
+{
+    return 0;
+}
+
+// 128: SetSpawnCameraLookAt
+static int32_t PF_SetSpawnCameraLookAt(float x, float y, float z)
+{
+    return 0;
+}
+
+} // extern "C"
+
+// Puts the world entries into the table.
+void FillWorldFunctions(ServerFunctionTable* pTable)
+{
+    pTable->CreateExplosion = PF_CreateExplosion;
+    pTable->SendPointEvent = PF_SendPointEvent;
+    pTable->HideMapObject = PF_HideMapObject;
+    pTable->ShowMapObject = PF_ShowMapObject;
+    pTable->ShowAllMapObjects = PF_ShowAllMapObjects;
+    pTable->SetWeaponDataValue = PF_SetWeaponDataValue;
+    pTable->GetWeaponDataValue = PF_GetWeaponDataValue;
+    pTable->ResetWeaponDataValue = PF_ResetWeaponDataValue;
+    pTable->IsWeaponDataValueModified = PF_IsWeaponDataValueModified;
+    pTable->ResetWeaponData = PF_ResetWeaponData;
+    pTable->ResetAllWeaponData = PF_ResetAllWeaponData;
+    pTable->GetKeyBindUnusedSlot = PF_GetKeyBindUnusedSlot;
+    pTable->GetKeyBindData = PF_GetKeyBindData;
+    pTable->RegisterKeyBind = PF_RegisterKeyBind;
+    pTable->RemoveKeyBind = PF_RemoveKeyBind;
+    pTable->RemoveAllKeyBinds = PF_RemoveAllKeyBinds;
+    pTable->CreateMarker = PF_CreateMarker;
+    pTable->DestroyMarker = PF_DestroyMarker;
+    pTable->GetMarkerInfo = PF_GetMarkerInfo;
+    pTable->CreateScreenImage = PF_CreateScreenImage;
+    pTable->DestroyScreenImage = PF_DestroyScreenImage;
+    pTable->ShowScreenImageForAll = PF_ShowScreenImageForAll;
+    pTable->ShowScreenImageForPlayer = PF_ShowScreenImageForPlayer;
+    pTable->HideScreenImageForAll = PF_HideScreenImageForAll;
+    pTable->HideScreenImageForPlayer = PF_HideScreenImageForPlayer;
+    pTable->MoveScreenImageForAll = PF_MoveScreenImageForAll;
+    pTable->MoveScreenImageForPlayer = PF_MoveScreenImageForPlayer;
+    pTable->SetScreenImageCentreForAll = PF_SetScreenImageCentreForAll;
+    pTable->SetScreenImageCentreForPlayer = PF_SetScreenImageCentreForPlayer;
+    pTable->RotateScreenImageForAll = PF_RotateScreenImageForAll;
+    pTable->RotateScreenImageForPlayer = PF_RotateScreenImageForPlayer;
+    pTable->SetScreenImageAlphaForAll = PF_SetScreenImageAlphaForAll;
+    pTable->SetScreenImageAlphaForPlayer = PF_SetScreenImageAlphaForPlayer;
+    pTable->CreateScreenText = PF_CreateScreenText;
+    pTable->DestroyScreenText = PF_DestroyScreenText;
+    pTable->ShowScreenTextForAll = PF_ShowScreenTextForAll;
+    pTable->ShowScreenTextForPlayer = PF_ShowScreenTextForPlayer;
+    pTable->HideScreenTextForAll = PF_HideScreenTextForAll;
+    pTable->HideScreenTextForPlayer = PF_HideScreenTextForPlayer;
+    pTable->MoveScreenTextForAll = PF_MoveScreenTextForAll;
+    pTable->MoveScreenTextForPlayer = PF_MoveScreenTextForPlayer;
+    pTable->SetScreenTextColourForAll = PF_SetScreenTextColourForAll;
+    pTable->SetScreenTextColourForPlayer = PF_SetScreenTextColourForPlayer;
+    pTable->AddRadioStream = PF_AddRadioStream;
+    pTable->RemoveRadioStream = PF_RemoveRadioStream;
+    pTable->SetUseClasses = PF_SetUseClasses;
+    pTable->GetUseClasses = PF_GetUseClasses;
+    pTable->GetPlayerClass = PF_GetPlayerClass;
+    pTable->AddPlayerClass = PF_AddPlayerClass;
+    pTable->SetSpawnPlayerPosition = PF_SetSpawnPlayerPosition;
+    pTable->SetSpawnCameraPosition = PF_SetSpawnCameraPosition;
+    pTable->SetSpawnCameraLookAt = PF_SetSpawnCameraLookAt;
+}
