@@ -8,6 +8,7 @@
 #include "net/MessageHandlers.h"
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
+#include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
@@ -154,6 +155,7 @@ CServer::CServer()
 
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
+    m_pPlayerPool = new CPlayerPool();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -181,6 +183,15 @@ network.
 CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
+
+    // Every player leaves with reason 0 (their leave sequences still reach
+    // the plugins), then the pool goes.
+    if (m_pPlayerPool)
+    {
+        m_pPlayerPool->DeleteAll();
+        delete m_pPlayerPool;
+        m_pPlayerPool = nullptr;
+    }
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -218,9 +229,13 @@ void CServer::Process()
 
     if (m_bRunning)
     {
-        // The player, vehicle, pickup and object passes (profiler slots 2 to
-        // 5), the streamer, the in-game clock and the key bind changes run
-        // here, in that order, before the plugins' frame event.
+        nStart = GetTimeUS();
+        m_pPlayerPool->Process();
+        AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
+        // The vehicle, pickup and object passes (profiler slots 3 to 5) and
+        // the streamer go here, in that order.
+        UpdateClock();
+        // The key bind changes go here, before the plugins' frame event.
         nStart = GetTimeUS();
         if (g_pPluginManager)
             g_pPluginManager->OnServerFrame(fDeltaSeconds);
@@ -313,7 +328,13 @@ first; the connection is closed whether or not there is one.
 */
 void CServer::KickPlayer(u32 nSlot, bool bSilent)
 {
-    // The player steps (kick notice, deletion with reason 2) come here.
+    CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->GetPlayer(nSlot) : nullptr;
+    if (pPlayer && !pPlayer->m_bDeletePending)
+    {
+        if (!bSilent)
+            pPlayer->SendKickNotice(false);
+        m_pPlayerPool->Delete(static_cast<i32>(nSlot), 2);
+    }
 
     if (g_pNetwork)
         g_pNetwork->KickPlayer(nSlot, bSilent);
@@ -334,8 +355,15 @@ with the disconnection notice.
 */
 void CServer::BanPlayer(u32 nSlot)
 {
-    // The player steps (its address banned, the ban notice, deletion with
-    // reason 2) come here.
+    CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->GetPlayer(nSlot) : nullptr;
+    if (pPlayer && !pPlayer->m_bDeletePending)
+    {
+        char szAddress[20];
+        pPlayer->GetIPString(szAddress, sizeof(szAddress));
+        BanIP(szAddress);
+        pPlayer->SendKickNotice(true);
+        m_pPlayerPool->Delete(static_cast<i32>(nSlot), 2);
+    }
 
     if (g_pNetwork)
         g_pNetwork->KickPlayer(nSlot, false);
@@ -409,6 +437,17 @@ void CServer::FillQuerySnapshot(QuerySnapshot& snapshot) const
     CopyString(snapshot.szVersion, m_szVersion, sizeof(snapshot.szVersion));
     snapshot.bPassworded = IsPassworded() ? 1 : 0;
     snapshot.nPlayers = 0;
+    for (u32 i = 0; i < QuerySnapshot::MAX_SLOTS; ++i)
+        snapshot.szPlayerNames[i][0] = '\0';
+    if (m_pPlayerPool)
+    {
+        snapshot.nPlayers = static_cast<u16>(m_pPlayerPool->GetCount());
+        for (u32 i = 0; i < QuerySnapshot::MAX_SLOTS; ++i)
+        {
+            if (const CPlayer* pPlayer = m_pPlayerPool->GetPlayer(i))
+                CopyString(snapshot.szPlayerNames[i], pPlayer->GetName(), sizeof(snapshot.szPlayerNames[i]));
+        }
+    }
     snapshot.nMaxPlayers = static_cast<u16>(m_nMaxPlayers);
     CopyString(snapshot.szServerName, m_szServerName, sizeof(snapshot.szServerName));
     CopyString(snapshot.szGameMode, m_szGameMode, sizeof(snapshot.szGameMode));

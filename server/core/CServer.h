@@ -9,6 +9,8 @@
 #include "shared/Types.h"
 
 struct QuerySnapshot;
+class CPlayer;
+class CPlayerPool;
 
 class CServer
 {
@@ -102,6 +104,63 @@ public:
     bool IsBanned(const char* szAddress) const;
     void LoadBanList();
 
+    // The owned pools (players so far).
+    CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
+
+    // World settings and their messages (CServerWorld.cpp).
+    static void ClampPosition(CVector& v);
+    bool IsOptionSet(u32 nMask) const { return (m_Options.nOptionFlags & nMask) != 0; }
+    void SetOption(u32 nMask, bool bOn);
+    u32 GetOptionFlags() const { return m_Options.nOptionFlags; }
+    void SetWorldFloatSetting(u32 nIndex, f32 fValue);
+    f32 GetWorldFloatSetting(u32 nIndex) const;
+    void SetWorldByteSetting(u8 nValue);
+    u8 GetWorldByteSetting() const { return m_Options.nWorldByte; }
+    void SendOptions(CPlayer* pPlayer);
+    void SetTimeRate(u32 nRate);
+    u32 GetTimeRate() const { return m_nTimeRate; }
+    void SetHour(u8 nHour);
+    u8 GetHour() const { return m_TimeBlock.nHour; }
+    void SetMinute(u8 nMinute);
+    u8 GetMinute() const { return m_TimeBlock.nMinute; }
+    void SetTimeByteSetting(u8 nValue);
+    u8 GetTimeByteSetting() const { return m_TimeBlock.nTimeByteSetting; }
+    void UpdateClock();
+    void SendTime(CPlayer* pPlayer);
+    void SetSevenValueSettings(const u32* pValues);
+    void GetSevenValueSettings(u32* pValues) const;
+    void SendSevenValueSettings(CPlayer* pPlayer);
+    void SetServerName(const char* szName);
+    void SetWorldBounds(f32 fMaxX, f32 fMinX, f32 fMaxY, f32 fMinY);
+    void GetWorldBounds(f32& fMaxX, f32& fMinX, f32& fMaxY, f32& fMinY) const;
+    void SetSpawnPlayerPosition(f32 x, f32 y, f32 z);
+    void SetSpawnCameraPosition(f32 x, f32 y, f32 z);
+    void SetSpawnCameraLookAt(f32 x, f32 y, f32 z);
+    const CVector& GetSpawnPlayerPosition() const { return m_vSpawnPlayerPosition; }
+    const CVector& GetSpawnCameraPosition() const { return m_vSpawnCameraPosition; }
+    const CVector& GetSpawnCameraLookAt() const { return m_vSpawnCameraLookAt; }
+    void SetPlayerOption256Default(u8 nOn) { m_bPlayerOption256Default = nOn; }
+    u8 GetPlayerOption256Default() const { return m_bPlayerOption256Default; }
+    void SendJoinInfo(CPlayer* pPlayer);
+
+    // Player classes (CServerClasses.cpp).
+    i32 AddPlayerClass(const PlayerClass& cls);
+    i32 GetPlayerClassCount() const { return m_nClassCount; }
+    const PlayerClass* GetPlayerClass(i32 nIndex) const;
+    void SetUseClasses(u8 nOn) { m_bUseClasses = nOn; }
+    u8 GetUseClasses() const { return m_bUseClasses; }
+
+    // Server chat lines and client messages (ChatLines.cpp).
+    void SendDeathMessage(CPlayer* pPlayer, CPlayer* pKiller, i32 nReason, i32 nBodyPart);
+    void SendConnectMessage(CPlayer* pPlayer);
+    void SendDisconnectMessage(CPlayer* pPlayer, u8 nReason);
+    void SetDeathMessages(u8 nOn) { m_bDeathLines = nOn; }
+    u8 GetDeathMessages() const { return m_bDeathLines; }
+    void SetJoinMessages(u8 nOn) { m_bJoinLines = nOn; }
+    u8 GetJoinMessages() const { return m_bJoinLines; }
+    void SendClientMessage(CPlayer* pPlayer, u32 nColour, const char* szText);
+    void SendGameMessage(CPlayer* pPlayer, u32 nType, const char* szText);
+
     // The values the server-query responder answers with, as of now.
     void FillQuerySnapshot(QuerySnapshot& snapshot) const;
 
@@ -121,7 +180,8 @@ private:
 
     u8 m_bRunning;
 
-    // The owned pools, the streamer and the radio stream list go here.
+    // The owned pools, the streamer and the radio stream list.
+    CPlayerPool* m_pPlayerPool = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];

@@ -1,6 +1,7 @@
 #include "net/ConnectionHandlers.h"
 
 #include "core/CServer.h"
+#include "players/CPlayerPool.h"
 #include "shared/network/CNetwork.h"
 
 namespace
@@ -46,6 +47,8 @@ void HandleDisconnected(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nL
     // The slot's player, if any, is deleted here: reason 1 for the library's
     // disconnection notification (raw id 21), 0 for a lost connection (22).
     const i32 nSlot = static_cast<i32>(nPlayerIndex);
+    if (CPlayerPool* pPool = g_pServer->GetPlayerPool())
+        pPool->Delete(nSlot, nRawId == 21 ? 1 : 0);
     g_pServer->SetConnectionState(nSlot, CServer::CONNECTION_NONE);
     g_pServer->SetJoinDeadline(nSlot, 0);
 }

@@ -1,6 +1,8 @@
 #include "net/MessageHandlers.h"
 
+#include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
+#include "net/JoinHandshake.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
@@ -15,4 +17,10 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
         return;
     pNetwork->RegisterHandler(ID_INTERNAL_DISCONNECTED, &HandleDisconnected);
     pNetwork->RegisterHandler(ID_INTERNAL_CONNECTED, &HandleConnected);
+    pNetwork->RegisterHandler(ID_JOIN_REQUEST, &HandleJoinRequest);
+    pNetwork->RegisterHandler(ID_QUIT, &HandleQuit);
+    pNetwork->RegisterHandler(ID_CLASS_REQUEST, &HandleClassRequest);
+    pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
+    pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
+    pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
 }

@@ -7,6 +7,7 @@
 #include "core/CServer.h"
 #include "core/Log.h"
 #include "plugins/CPluginManager.h"
+#include "players/CPlayerPool.h"
 
 #include "GetTime.h"
 
@@ -38,6 +39,19 @@ const char* FormatPluginText(const char* szFormat, va_list args)
     if (std::vsnprintf(g_szPluginTextBuffer, sizeof(g_szPluginTextBuffer), szFormat, args) < 0)
         g_szPluginTextBuffer[0] = '\0';
     return g_szPluginTextBuffer;
+}
+
+// Entries 11 and 12: -1 and 255 mean every player (pPlayer stays null);
+// any other id must name a player. False when it names none.
+static bool LookupMessageTarget(int32_t playerId, CPlayer*& pPlayer)
+{
+    pPlayer = nullptr;
+    if (!g_pServer || !g_pServer->GetPlayerPool())
+        return false;
+    if (playerId == -1 || playerId == 255)
+        return true;
+    pPlayer = g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(playerId));
+    return pPlayer != nullptr;
 }
 
 // Folds the ASCII capitals only, whatever the locale.
@@ -172,18 +186,33 @@ static int32_t PF_SendPluginCommand(uint32_t commandId, const char* format, ...)
     return 1;
 }
 
-// 11: a chat line to one player or (-1, 255) to every player; delivery comes
-// with the player pool (look the player up first, return 0 before formatting
-// when the id names none, then FormatPluginText and send message 202).
+// 11: a chat line (message 202) to one player or (-1, 255) to every player;
+// an id that names no player returns 0 before anything is formatted.
 static int32_t PF_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
 {
-    return 0;
+    CPlayer* pPlayer = nullptr;
+    if (!LookupMessageTarget(playerId, pPlayer))
+        return 0;
+    va_list args;
+    va_start(args, format);
+    FormatPluginText(format, args);
+    va_end(args);
+    g_pServer->SendClientMessage(pPlayer, colour, g_szPluginTextBuffer);
+    return 1;
 }
 
 // 12: a game message, as entry 11 with message 203.
 static int32_t PF_SendGameMessage(int32_t playerId, int32_t type, const char* format, ...)
 {
-    return 0;
+    CPlayer* pPlayer = nullptr;
+    if (!LookupMessageTarget(playerId, pPlayer))
+        return 0;
+    va_list args;
+    va_start(args, format);
+    FormatPluginText(format, args);
+    va_end(args);
+    g_pServer->SendGameMessage(pPlayer, static_cast<u32>(type), g_szPluginTextBuffer);
+    return 1;
 }
 
 } // extern "C"

@@ -1,0 +1,249 @@
+// CPlayer: one joined client. Its construction is the join sequence (what a
+// new client is told, then its announcement to the others) and its
+// destruction the leave sequence; both run in fixed orders that the clients
+// rely on. The player lives in its pool's slot (its player id) and is kept
+// alive across plugin events by the IRefCounter lock.
+#pragma once
+
+#include "refcounter.h"
+#include "shared/Types.h"
+
+#include "core/Vector.h"
+
+class CPlayer;
+
+// Membership of the pool's player list (newest first).
+struct CPlayerListNode
+{
+    CPlayer* pOwner = nullptr;
+    CPlayerListNode* pNext = nullptr;
+    CPlayerListNode* pPrev = nullptr;
+};
+
+// The player's entry in the streamer's player grid: its owner and links.
+struct CPlayerGridEntry
+{
+    CPlayer* pOwner = nullptr;
+    void* pNext = nullptr;
+    void* pPrev = nullptr;
+    bool bLinked = false;
+};
+
+class CPlayer : public IRefCounter
+{
+public:
+    static constexpr u8 STATE_ONFOOT = 1;
+    static constexpr u8 STATE_AIM = 2;
+    static constexpr u8 STATE_DRIVER = 3;
+    static constexpr u8 STATE_PASSENGER = 4;
+    static constexpr u8 STATE_NOT_SPAWNED = 8;
+    static constexpr u16 INITIAL_OPTION_FLAGS = 0x1063;
+    static constexpr u16 PUBLIC_OPTION_MASK = 0xFC00;
+    static constexpr u32 NAME_SIZE = 24;
+    static constexpr u32 UID_SIZE = 41;
+
+    CPlayer(u32 nKey, const char* szName, const char* szUID);
+    ~CPlayer() override;
+
+    // Identity and bookkeeping.
+    u8 GetId() const { return m_nId; }
+    u32 GetKey() const { return m_nKey; }
+    const char* GetName() const { return m_szName; }
+    const char* GetUID() const { return m_szUID; }
+    u16 GetWorld() const { return m_nWorld; }
+    u16 GetSecondaryWorld() const { return m_nSecondaryWorld; }
+    u16 GetUniqueWorld() const { return static_cast<u16>(10000 + m_nId); }
+    u8 GetState() const { return m_nState; }
+    void SetState(u8 nState) { m_nState = nState; }
+    bool IsSpawned() const { return m_bSpawned != 0; }
+    void MarkSpawned() { m_bSpawned = 1; }
+    void ClearSpawned() { m_bSpawned = 0; }
+    bool IsSpawnGranted() const { return m_bSpawnGranted != 0; }
+    bool GetClientFlag() const { return m_bClientFlag != 0; }
+    bool IsAway() const { return m_bAway != 0; }
+    u8 GetKickPending() const { return m_bKickPending; }
+    void SetKickPending(u8 nPending) { m_bKickPending = nPending; }
+    bool IsAdmin() const { return m_bAdmin == 1; }
+    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
+    bool IsDownloadPending() const { return m_bDownloadPending != 0; }
+    void SetDownloadPending(bool bPending) { m_bDownloadPending = bPending ? 1 : 0; }
+    f64 GetClientRate() const { return m_fClientRate; }
+    void SetClientRate(f64 fRate) { m_fClientRate = fRate; }
+    u8 GetClassIndex() const { return m_nClassIndex; }
+    void SetClassIndex(u8 nIndex) { m_nClassIndex = nIndex; }
+    u8 GetSpectateTarget() const { return m_nSpectateTarget; }
+    void SetSpectateTargetId(u8 nTarget) { m_nSpectateTarget = nTarget; }
+    u8 GetDisconnectReason() const { return m_nDisconnectReason; }
+    void SetDisconnectReason(u8 nReason);
+    void SetClientFlag(bool bOn);
+    void GetIPString(char* szBuffer, u32 nSize) const;
+    bool SetName(const char* szName);
+
+    // Worlds.
+    void SetWorld(i32 nWorld);
+    void SetSecondaryWorld(u16 nWorld);
+    bool CanSeeWorld(u32 nWorld) const;
+    void ReleaseSpectators();
+    void ReleaseSpectatorsElsewhere();
+    void SetSpectateTarget(CPlayer* pTarget);
+
+    // Per-frame work of the pool pass.
+    void Process();
+
+    // Class selection, spawn and death.
+    void RequestClass(i32 nDelta);
+    void RequestSpawn();
+    void Spawn();
+    void SpawnFromClass();
+    void OnDeath(u8 nKillerId, u8 nReason, u8 nBodyPart);
+    void ForceClassSelection();
+
+    // State the setters below need.
+    u8 GetHealth() const { return m_nHealth; }
+    u8 GetArmour() const { return m_nArmour; }
+    u32 GetColour() const { return m_nColour; }
+    u8 GetTeam() const { return m_nTeam; }
+    u8 GetSkin() const { return m_nSkin; }
+    f32 GetHeading() const { return m_fHeading; }
+    const CVector* GetPositionPtr() const { return &m_vecPosition; }
+    const CVector* GetSpeedPtr() const { return &m_vecSpeed; }
+    u8 GetWeapon() const { return m_nCurrentWeapon; }
+    u8 GetWeaponSlot() const { return m_nCurrentSlot; }
+    u8 GetWeaponAtSlot(u32 nSlot) const { return nSlot <= 9 ? m_nSlotWeapons[nSlot] : 0; }
+    u16 GetAmmoAtSlot(u32 nSlot) const { return nSlot <= 9 ? m_nSlotAmmo[nSlot] : 0; }
+    u16 GetOptionFlags() const { return m_nOptionFlags; }
+    u8 GetSecondaryFlags() const { return m_nSecondaryFlags; }
+    bool IsOptionSet(u32 nMask) const { return (m_nOptionFlags & nMask) != 0; }
+    bool IsCameraHeld() const { return m_bCameraHeld != 0; }
+    u16 GetVehicleId() const { return m_nVehicleId; }
+    u8 GetEntryState() const { return m_nEntryState; }
+    bool IsInGrid() const { return m_GridEntry.bLinked; }
+
+    // Setters used by class selection and spawning.
+    void StorePosition(f32 x, f32 y, f32 z);
+    void SetPosition(f32 x, f32 y, f32 z, bool bMessage);
+    void SetPositionVec(const CVector& v, bool bMessage) { SetPosition(v.x, v.y, v.z, bMessage); }
+    void SetHeading(f32 fHeading, bool bMessage);
+    void SetSkin(u8 nSkin, bool bMessage);
+    void SetTeam(u8 nTeam, bool bMessage);
+    void SetColour(u32 nColour, bool bMessage);
+    void SetCameraView(const CVector& vecPosition, const CVector& vecLookAt);
+    void RemoveAllWeapons(bool bMessage);
+    void SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
+    void GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
+    void SetOption(u32 nMask, bool bOn);
+    void SendOptionFlags(bool bToViewers);
+    void ClearProjectiles();
+    void ResetSpeedHistory();
+    void ResetToGround(f32 fOffsetZ);
+    void LeaveVehicle(bool bNotify);
+
+    // Messages about this player (wire forms in PlayerMessages.cpp).
+    void SendJoinTo(CPlayer* pTo);
+    void SendJoinToOthers();
+    void SendLeaveToOthers();
+    void SendNameToAll();
+    void SendDeathToAll(u8 nReason, u8 nKillerId, u8 nBodyPart);
+    void SendSkinTo(CPlayer* pTo);
+    void SendTeamTo(CPlayer* pTo);
+    void SendColourToAll();
+    void SendPublicOptionsTo(CPlayer* pTo);
+    void SendKickNotice(bool bBanned);
+    void SendSpectateTarget(u32 nTargetKey);
+    void SendPosition();
+    void SendHeading();
+    void SendCameraView(const CVector& vecPosition, const CVector& vecLookAt);
+    void SendSetWeapon(u32 nStamp, u8 nWeapon, u16 nAmmo, bool bSelect);
+    void SendRemoveAllWeapons(u32 nStamp);
+
+    // Plain access for the pool.
+    CPlayerListNode* GetListNode() { return &m_ListNode; }
+
+private:
+    u32 NextSequenceStamp(u32 nKind);
+    void LeaveGrid();
+    void EnterGrid();
+
+    // Identity and links.
+    u8 m_nId;
+    u32 m_nKey;
+    void* m_pGrid = nullptr;
+    CPlayerGridEntry m_GridEntry;
+    CPlayerListNode m_ListNode;
+
+    // Report bookkeeping.
+    u32 m_nLastActivity;
+    u32 m_nNextSequence = 1;
+    u32 m_nHighestAckSequence = 0;
+    u32 m_nSequenceStamps[3] = {};
+    u32 m_nStampTicks[3] = {};
+    u32 m_nLastSniperShot = 0;
+    u16 m_nNextProjectileId = 1;
+    u8 m_nProjectileWeapons[4] = {};
+    u16 m_nProjectileIds[4] = {};
+    u32 m_nProjectileExpiry[4] = {};
+    u32 m_nFarMarkerTime = 0;
+    u8 m_nPendingRelay = 0;
+
+    // State.
+    u8 m_nState = STATE_NOT_SPAWNED;
+    u8 m_bSpawned = 0;
+    u8 m_bAway = 0;
+    u8 m_bClientFlag = 0;
+    u8 m_nSpectateTarget = 255;
+    u8 m_bKickPending = 0;
+    u16 m_nWorld = 1;
+    u16 m_nSecondaryWorld = 0;
+    u16 m_nVehicleId = 0;
+    u16 m_nKeys = 0;
+    CVector m_vecPosition;
+    CVector m_vecSpeed;
+    f32 m_fHeading = 0.0f;
+    CVector m_vecSpeedHistory[5];
+    CVector m_vecMeanSpeed;
+    u8 m_bCameraHeld = 1;
+    CVector m_vecAimPosition;
+    CVector m_vecAimDirection;
+    u8 m_nAlpha = 255;
+    u8 m_nHealth = 100;
+    u8 m_nArmour = 0;
+    u8 m_nSecondaryFlags = 0;
+    u8 m_nStateByteB = 0;
+    u8 m_nStateByteC = 0;
+    u8 m_nStateByteA = 0;
+    u8 m_nPrivateByte = 0;
+    u8 m_nCurrentWeapon = 0;
+    u16 m_nCurrentAmmo = 0;
+    u8 m_nCurrentSlot = 0;
+    u8 m_nSlotWeapons[10] = {};
+    u16 m_nSlotAmmo[10] = {};
+    u8 m_nSkin = 0;
+    u8 m_nTeam = 0;
+    u8 m_nClassIndex = 0;
+    u32 m_nColour = 0xFFFFFFFF;
+    u32 m_nMoney = 0;
+    i32 m_nScore = 0;
+    CVector m_vecContactOffset;
+    u16 m_nContactId = 0;
+    u8 m_nEntryState = 0;
+    u16 m_nTargetVehicle = 0;
+    u32 m_nEntryDeadline = 0;
+    u8 m_nEntrySlot = 255;
+    u8 m_nPassengerSeat = 255;
+    u8 m_bEntryHold = 0;
+    u32 m_nHoldDeadline = 0;
+    u8 m_nDisconnectReason = 0;
+    u8 m_bAdmin = 0;
+    u16 m_nOptionFlags = 0;
+    u8 m_bMarkersDirty = 0;
+    u8 m_bDownloadPending = 0;
+    // Set when message 181 grants a spawn; cleared by spawning and by every
+    // return to class selection. Only a granted player may report 167.
+    u8 m_bSpawnGranted = 0;
+    char m_szName[NAME_SIZE] = {};
+    char m_szUID[UID_SIZE] = {};
+    f64 m_fClientRate = 0.0;
+};
+
+// A weapon's inventory slot 0..9, or 10 when it has none.
+i32 GetPlayerWeaponSlot(i32 nWeapon);
