@@ -1,7 +1,10 @@
-// Attacks of a connected peer on the reliability layer, against a running server
-// with an honest client connected throughout: the server must keep answering the
-// honest client within generous bounds and its memory must stay bounded.
+// Attacks of a connected peer on the reliability layer, against the running
+// zelk-server binary with an honest player joined throughout: the server must keep
+// answering the honest player within generous bounds, keep its memory bounded,
+// still take a new player in, and shut down in order on SIGTERM afterwards.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,12 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "shared/network/MessageIds.h"
 #include "support/HostileClient.h"
 #include "support/HostileServerProcess.h"
+#include "support/TempDir.h"
 
 namespace
 {
+constexpr int kStartTimeoutMs = 20000;
 constexpr u32 kConnectTimeoutMs = 10000;
+constexpr u32 kReplyTimeoutMs = 5000;
 constexpr u32 kPingTimeoutMs = 2000;
 // Generous: a robustness check, not a timing test.
 constexpr i32 kMaxRoundTripMs = 1000;
@@ -49,26 +56,38 @@ RoundTrips Summarise(std::vector<i32> samples)
     return result;
 }
 
+RoundTrips MeasureRoundTrips(CHostileClient& client, int nCount)
+{
+    std::vector<i32> samples;
+    for (int i = 0; i < nCount; ++i)
+        samples.push_back(client.MeasureRoundTrip(kPingTimeoutMs));
+    return Summarise(samples);
+}
+
+// The real server with two joined players: the honest one and the attacker (who
+// joins so that the server's join deadline does not end the attack early).
 class HostileReliabilityTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_nPort = CHostileServerProcess::FindFreePort();
+        m_nPort = static_cast<u16>(FindFreeUdpPort());
         ASSERT_NE(m_nPort, 0);
-        ASSERT_TRUE(m_server.StartBarePeer(m_nPort));
+        ASSERT_TRUE(m_server.StartServer(m_nPort));
+        ASSERT_TRUE(m_server.WaitForOutput("Max players", kStartTimeoutMs)) << m_server.Output();
         ASSERT_TRUE(m_honest.Connect(m_nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
+        ASSERT_TRUE(m_honest.Join("Honest", kReplyTimeoutMs));
         ASSERT_TRUE(m_hostile.Connect(m_nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
-        std::vector<i32> samples;
-        for (int i = 0; i < 10; ++i)
-            samples.push_back(m_honest.MeasureRoundTrip(kPingTimeoutMs));
-        m_before = Summarise(samples);
+        ASSERT_TRUE(m_hostile.Join("Hostile", kReplyTimeoutMs));
+        m_before = MeasureRoundTrips(m_honest, 10);
         ASSERT_EQ(m_before.nMissed, 0u);
         m_nMemoryBeforeKiB = m_server.GetMemoryKiB();
+        ASSERT_NE(m_nMemoryBeforeKiB, 0u);
     }
 
-    // Runs the attack on its own thread while the honest client keeps pinging, and
-    // for a second after it; then checks that the server served it and stayed small.
+    // Runs the attack on its own thread while the honest player keeps pinging, and
+    // for a second after it; then checks that the server served it, stayed small,
+    // still answers and admits players, and ends in order.
     void RunAttack(const char* szName, const std::function<void()>& attack)
     {
         std::atomic<bool> bDone{false};
@@ -92,13 +111,23 @@ protected:
                     szName, m_before.nMedian, m_before.nMax, during.nMedian, during.nMax, during.nMissed, samples.size(),
                     static_cast<unsigned long long>(m_nMemoryBeforeKiB), static_cast<unsigned long long>(nPeakKiB));
 
-        ASSERT_TRUE(m_server.IsRunning()) << "the server died under the attack, wait status " << m_server.GetExitStatus();
+        ASSERT_TRUE(m_server.IsRunning()) << "the server died under the attack, wait status " << m_server.GetExitStatus()
+                                          << "\n" << m_server.Output();
         EXPECT_EQ(during.nMissed, 0u);
         EXPECT_LE(during.nMax, kMaxRoundTripMs);
         EXPECT_TRUE(m_honest.IsConnected());
         EXPECT_LE(nPeakKiB, m_nMemoryBeforeKiB + kMaxMemoryGrowthKiB);
-        // The honest client still gets a reliable message through and back.
-        EXPECT_TRUE(m_honest.SendAndAwaitEcho({200, 1, 2, 3}, 5000));
+        // The frame loop still serves the honest player (a class request answered
+        // with its acknowledgement) and takes a new player in.
+        EXPECT_TRUE(m_honest.RequestAndAwait(ID_CLASS_REQUEST, {0}, ID_CLASS_SELECT_ACK, kReplyTimeoutMs));
+        CHostileClient latecomer;
+        EXPECT_TRUE(latecomer.Connect(m_nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
+        EXPECT_TRUE(latecomer.Join("Latecomer", kReplyTimeoutMs));
+        EXPECT_TRUE(m_honest.IsConnected());
+
+        // An orderly shutdown with exit code 0 shows the server survived intact.
+        const int nStatus = m_server.Stop();
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "wait status " << nStatus << "\n" << m_server.Output();
     }
 
     u16 m_nPort = 0;
@@ -174,10 +203,29 @@ INSTANTIATE_TEST_SUITE_P(Ranges, HostileAckTest,
                              return szName;
                          });
 
+// Two patched peers: the bare server peer echoes user messages back, which the
+// server itself never does, so honest traffic through the bounds can be checked
+// in both directions.
+class HostileBarePeerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const u16 nPort = static_cast<u16>(FindFreeUdpPort());
+        ASSERT_NE(nPort, 0);
+        ASSERT_TRUE(m_server.StartBarePeer(nPort));
+        ASSERT_TRUE(m_honest.Connect(nPort, CHostileClient::JoinPasswordBytes(""), kConnectTimeoutMs));
+        ASSERT_EQ(MeasureRoundTrips(m_honest, 10).nMissed, 0u);
+    }
+
+    CHostileServerProcess m_server;
+    CHostileClient m_honest;
+};
+
 // Honest traffic between two patched peers keeps passing the bounds: a message of a
 // file part's size (1 MiB and its header) and a burst of split messages at once,
 // each echoed back by the server.
-TEST_F(HostileReliabilityTest, LargeAndManySplitMessagesPassBothWays)
+TEST_F(HostileBarePeerTest, LargeAndManySplitMessagesPassBothWays)
 {
     std::vector<u8> part(1024 * 1024 + 300);
     for (size_t i = 0; i < part.size(); ++i)

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <thread>
 
+#include "net/JoinHandshake.h"
+#include "shared/network/CNetwork.h"
+#include "shared/network/MessageIds.h"
+
 #include "BitStream.h"
 #include "MessageIdentifiers.h"
 #include "PacketPriority.h"
@@ -94,6 +98,72 @@ bool CHostileClient::Connect(u16 nPort, const std::string& szPasswordBytes, u32 
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;
+}
+
+/*
+==================
+CHostileClient::Join
+
+The payload in order: join magic, client version, then nickname, password and
+unique id as texts with a length byte; numbers big-endian.
+==================
+*/
+bool CHostileClient::Join(const std::string& strName, u32 nTimeoutMs)
+{
+    std::vector<u8> payload;
+    for (u32 nValue : {JOIN_MAGIC, CURRENT_CLIENT_VERSION})
+        for (int nShift = 24; nShift >= 0; nShift -= 8)
+            payload.push_back(static_cast<u8>(nValue >> nShift));
+    for (const std::string& strText : {strName, std::string(), std::string("hostile-test")})
+    {
+        payload.push_back(static_cast<u8>(strText.size()));
+        payload.insert(payload.end(), strText.begin(), strText.end());
+    }
+    Drain(0);
+    RakNet::BitStream stream;
+    CNetwork::EncodeMessageId(&stream, ID_JOIN_REQUEST);
+    stream.Write(reinterpret_cast<const char*>(payload.data()), static_cast<unsigned int>(payload.size()));
+    m_pPeer->Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNet::SystemAddress("127.0.0.1", m_nServerPort), false);
+    return AwaitAnyOf({ID_JOIN_ACCEPTED, ID_JOIN_REFUSED}, nTimeoutMs) == ID_JOIN_ACCEPTED;
+}
+
+/*
+==================
+CHostileClient::RequestAndAwait
+==================
+*/
+bool CHostileClient::RequestAndAwait(u32 nId, const std::vector<u8>& payload, u8 nReplyId, u32 nTimeoutMs)
+{
+    Drain(0);
+    RakNet::BitStream stream;
+    CNetwork::EncodeMessageId(&stream, nId);
+    if (!payload.empty())
+        stream.Write(reinterpret_cast<const char*>(payload.data()), static_cast<unsigned int>(payload.size()));
+    m_pPeer->Send(&stream, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNet::SystemAddress("127.0.0.1", m_nServerPort), false);
+    return AwaitAnyOf({nReplyId}, nTimeoutMs) == nReplyId;
+}
+
+/*
+==================
+CHostileClient::AwaitAnyOf
+==================
+*/
+int CHostileClient::AwaitAnyOf(const std::vector<u8>& ids, u32 nTimeoutMs)
+{
+    const Clock::time_point tStart = Clock::now();
+    while (ElapsedMs(tStart) < nTimeoutMs)
+    {
+        for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+        {
+            const int nFirst = pPacket->length > 0 ? pPacket->data[0] : -1;
+            m_pPeer->DeallocatePacket(pPacket);
+            for (u8 nId : ids)
+                if (nFirst == nId)
+                    return nFirst;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
 }
 
 /*

@@ -1,7 +1,7 @@
-// A RakNet client for robustness tests: it connects to a server like an honest
-// client, measures the server's answers, and can write crafted datagrams of the
-// reliability layer from its own socket, so that the server takes them as the
-// datagrams of this connected system.
+// A RakNet client for robustness tests: it connects to a server and joins it like
+// an honest client, measures the server's answers, and can write crafted datagrams
+// of the reliability layer from its own socket, so that the server takes them as
+// the datagrams of this connected system.
 #pragma once
 
 #include "shared/Types.h"
@@ -36,6 +36,12 @@ public:
     static std::string JoinPasswordBytes(const char* szPassword);
 
     bool Connect(u16 nPort, const std::string& szPasswordBytes, u32 nTimeoutMs);
+    // Sends the join request of a current client with this nickname and waits for
+    // the server's answer; true when it accepted the join.
+    bool Join(const std::string& strName, u32 nTimeoutMs);
+    // Sends a message of the game protocol (its id framed as the server frames it)
+    // and waits for a message of nReplyId from the server; true when one came.
+    bool RequestAndAwait(u32 nId, const std::vector<u8>& payload, u8 nReplyId, u32 nTimeoutMs);
     bool IsConnected() const;
     // One unconnected ping answered by the server's network thread: the round trip in
     // milliseconds, or -1 when no answer came within the timeout.
@@ -61,6 +67,9 @@ public:
     void SetNextReliableNumber(u32 nNumber) { m_nNextReliableNumber = nNumber; }
 
 private:
+    // Waits for a message that begins with one of the ids; that id, or -1 on timeout.
+    int AwaitAnyOf(const std::vector<u8>& ids, u32 nTimeoutMs);
+
     RakNet::RakPeerInterface* m_pPeer;
     // The library's socket of the connection, looked up once (the look-up waits for its thread).
     RakNet::RakNetSocket2* m_pSocket;

@@ -1,16 +1,16 @@
 #include "support/HostileServerProcess.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "MessageIdentifiers.h"
@@ -56,6 +56,21 @@ void OnBarePeerTerm(int)
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     _exit(0);
 }
+
+// The limit that turns a runaway allocation into an abort.
+void LimitAddressSpace()
+{
+    const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+std::string ReadWholeFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
 } // namespace
 
 /*
@@ -70,23 +85,41 @@ CHostileServerProcess::~CHostileServerProcess()
 
 /*
 ==================
-CHostileServerProcess::FindFreePort
+CHostileServerProcess::StartServer
 ==================
 */
-u16 CHostileServerProcess::FindFreePort()
+bool CHostileServerProcess::StartServer(u16 nPort)
 {
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t nLength = sizeof(address);
-    u16 nPort = 0;
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
-        nPort = ntohs(address.sin_port);
-    close(nSocket);
-    return nPort;
+    if (m_nPid > 0)
+        return false;
+    m_pFolder = std::make_unique<TempDir>();
+    m_pFolder->WriteFile("server.cfg", "port " + std::to_string(nPort) + "\n");
+    const std::string strFolder = m_pFolder->Path();
+    const std::string strOut = m_pFolder->File("stdout.txt");
+    const std::string strErr = m_pFolder->File("stderr.txt");
+    const char* szBinary = ZELK_SERVER_BINARY;
+
+    const pid_t nPid = fork();
+    if (nPid < 0)
+        return false;
+    if (nPid == 0)
+    {
+        // Child: only async-signal-safe calls until exec.
+        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
+            _exit(127);
+        dup2(nOut, STDOUT_FILENO);
+        dup2(nErr, STDERR_FILENO);
+        close(nOut);
+        close(nErr);
+        LimitAddressSpace();
+        execl(szBinary, szBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_nPid = nPid;
+    m_nStatus = -1;
+    return true;
 }
 
 /*
@@ -96,18 +129,51 @@ CHostileServerProcess::StartBarePeer
 */
 bool CHostileServerProcess::StartBarePeer(u16 nPort)
 {
+    if (m_nPid > 0)
+        return false;
     const pid_t nPid = fork();
     if (nPid < 0)
         return false;
     if (nPid == 0)
     {
-        const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
-        setrlimit(RLIMIT_AS, &limit);
+        LimitAddressSpace();
         RunBarePeer(nPort);
     }
     m_nPid = nPid;
     m_nStatus = -1;
     return true;
+}
+
+/*
+==================
+CHostileServerProcess::WaitForOutput
+==================
+*/
+bool CHostileServerProcess::WaitForOutput(const std::string& strText, int nTimeoutMs) const
+{
+    if (!m_pFolder)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        if (ReadWholeFile(m_pFolder->File("stdout.txt")).find(strText) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+/*
+==================
+CHostileServerProcess::Output
+==================
+*/
+std::string CHostileServerProcess::Output() const
+{
+    if (!m_pFolder)
+        return "";
+    return ReadWholeFile(m_pFolder->File("stdout.txt")) + ReadWholeFile(m_pFolder->File("stderr.txt"));
 }
 
 /*
@@ -179,8 +245,8 @@ int CHostileServerProcess::Stop()
     {
         kill(m_nPid, SIGTERM);
         int nStatus = 0;
-        // A child that ignores SIGTERM for 10 s is killed.
-        for (int nTry = 0; nTry < 1000; ++nTry)
+        // A child that ignores SIGTERM for 20 s is killed.
+        for (int nTry = 0; nTry < 2000; ++nTry)
         {
             if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid)
             {
