@@ -9,6 +9,8 @@
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
 #include "players/CPlayerPool.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
 
@@ -75,7 +77,8 @@ The whole start-up, in its fixed order.
 CServer::CServer()
 {
     // 1. Built-in defaults.
-    std::memset(m_Classes, 0, sizeof(m_Classes));
+    for (PlayerClass& playerClass : m_Classes)
+        playerClass = PlayerClass{};
     m_bUseClasses = 1;
     m_nClassCount = 0;
     CopyString(m_szVersion, "04pb400", sizeof(m_szVersion));
@@ -125,7 +128,10 @@ CServer::CServer()
     // 2. The configuration file.
     ReadConfig("server.cfg");
 
-    // 3. The plugins named in the configuration are loaded here.
+    // 3. The plugins named in the configuration; their init entries run
+    // now, while g_pServer is still null.
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPlugins(m_szPlugins);
     // 4. The key binds are cleared here.
     // 5. The store catalogue and the custom weapon definitions come here.
 
@@ -208,7 +214,6 @@ n ms have passed" is now - last > n.
 void CServer::Process()
 {
     const f32 fDeltaSeconds = GetFrameDeltaSeconds();
-    (void)fDeltaSeconds; // for OnServerFrame
     UpdateTicks();
     const u32 nNow = m_nTickCache;
 
@@ -219,8 +224,8 @@ void CServer::Process()
 
     if (nNow - m_nLastPerformanceReport > PERFORMANCE_REPORT_INTERVAL_MS)
     {
-        // OnServerPerformanceReport gets PROFILER_REPORTED_SLOTS, the name
-        // table and the counters here, before they start again from 0.
+        if (g_pPluginManager)
+            g_pPluginManager->OnServerPerformanceReport(static_cast<i32>(PROFILER_REPORTED_SLOTS), GetProfilerNames(), m_nProfiler);
         std::memset(m_nProfiler, 0, sizeof(m_nProfiler));
         m_nLastPerformanceReport = nNow;
     }
@@ -233,12 +238,15 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pPlayerPool->Process();
         AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
-        // The streamer times its own two passes (slots 0 and 1).
+        // The vehicle, pickup and object passes (profiler slots 3 to 5) go
+        // here; the streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
-        // The player, vehicle, pickup and object passes (profiler slots 2 to
-        // 5), the streamer, the in-game clock, the key bind changes and
-        // OnServerFrame with fDeltaSeconds (slot 7) run here, in that order.
+        // The key bind changes go here, before the plugins' frame event.
+        nStart = GetTimeUS();
+        if (g_pPluginManager)
+            g_pPluginManager->OnServerFrame(fDeltaSeconds);
+        AddProfileTime(PROFILE_PLUGIN_FRAME, GetTimeUS() - nStart);
     }
 
     QuerySnapshot snapshot;
@@ -263,7 +271,11 @@ void CServer::SweepSilentConnections()
         if (m_nConnectionState[nSlot] == CONNECTION_AWAITING_JOIN &&
             static_cast<i32>(nNow - m_nJoinDeadline[nSlot]) > 0)
         {
-            LogPrintf("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
+            // The server's own lines go through the plugins' log entry.
+            if (g_pServerFunctions)
+                g_pServerFunctions->LogMessage("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
+            else
+                LogPrintf("Disconnecting client at ID %d - hasn't told us who he is.", static_cast<int>(nSlot));
             KickPlayer(nSlot, true);
         }
     }

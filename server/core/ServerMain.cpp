@@ -6,6 +6,8 @@
 #include "core/QuitFlag.h"
 #include "platform/Clock.h"
 #include "platform/Signals.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +110,10 @@ int ServerMain()
     // to a file or a pipe, so that an operator's tail sees start-up at once.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    // 1. The plugin manager and its function table come first.
+    // 1. The plugin manager and its function table come first; the manager
+    // is never destroyed and the plugin libraries stay loaded.
+    g_pPluginManager = new CPluginManager();
+    g_pServerFunctions = g_pPluginManager->GetFunctionTable();
 
     OpenLogFile();
     PrintBanner();
@@ -117,6 +122,11 @@ int ServerMain()
     CreateServer();
 
     // 6. OnServerInitialise of every plugin; a refusal ends the process here.
+    if (!g_pPluginManager->OnServerInitialise())
+    {
+        LogPrintf("One or more plugins failed to initialise, quitting.\n");
+        CloseFilesAndExit(1);
+    }
 
     while (!g_bQuit.load())
     {
@@ -125,6 +135,7 @@ int ServerMain()
     }
 
     // 8. OnServerShutdown of every plugin.
+    g_pPluginManager->OnServerShutdown();
 
     DestroyServer();
     CloseLogFile();

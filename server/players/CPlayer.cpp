@@ -14,7 +14,11 @@ namespace
 // Bounded copy that always terminates.
 void CopyName(char* szDest, const char* szSource, u32 nSize)
 {
-    std::snprintf(szDest, nSize, "%s", szSource);
+    if (nSize == 0)
+        return;
+    const size_t nLength = strnlen(szSource, nSize - 1);
+    std::memcpy(szDest, szSource, nLength);
+    szDest[nLength] = '\0';
 }
 } // namespace
 

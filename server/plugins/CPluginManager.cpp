@@ -1,8 +1,8 @@
 #include "plugins/CPluginManager.h"
 
+#include "core/Log.h"
 #include "platform/DynamicLibrary.h"
 #include "plugins/FunctionTable.h"
-#include "plugins/PluginLog.h"
 
 #include <cstdio>
 #include <cstring>

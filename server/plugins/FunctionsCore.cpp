@@ -4,9 +4,9 @@
 // plugin's init too.
 #include "plugins/FunctionTable.h"
 
-#include "plugins/CPluginManager.h"
-#include "plugins/PluginLog.h"
 #include "core/CServer.h"
+#include "core/Log.h"
+#include "plugins/CPluginManager.h"
 #include "players/CPlayerPool.h"
 
 #include "GetTime.h"
@@ -82,10 +82,17 @@ static uint32_t PF_GetServerVersion(void)
     return ZELK_SERVER_VERSION;
 }
 
-// 2: fills the settings record; needs the server object.
+// 2: fills the settings record after its structSize (which stays as the
+// plugin set it); needs the server object.
 static int32_t PF_GetServerSettings(ServerSettings* settings)
 {
-    return 0;
+    if (!g_pServer || !settings)
+        return 0;
+    g_pServer->GetServerName(settings->serverName, sizeof(settings->serverName));
+    settings->maxPlayers = g_pServer->GetMaxPlayers();
+    settings->port = g_pServer->GetPort();
+    settings->flags = 0;
+    return 1;
 }
 
 // 3: stores a plugin's export list, replacing the earlier one.
@@ -179,9 +186,8 @@ static int32_t PF_SendPluginCommand(uint32_t commandId, const char* format, ...)
     return 1;
 }
 
-// 11: a chat line to one player or (-1, 255) to every player; delivery comes
-// with the player pool (look the player up first, return 0 before formatting
-// when the id names none, then FormatPluginText and send message 202).
+// 11: a chat line (message 202) to one player or (-1, 255) to every player;
+// an id that names no player returns 0 before anything is formatted.
 static int32_t PF_SendClientMessage(int32_t playerId, uint32_t colour, const char* format, ...)
 {
     CPlayer* pPlayer = nullptr;

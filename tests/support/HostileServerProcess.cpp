@@ -1,0 +1,265 @@
+#include "support/HostileServerProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "MessageIdentifiers.h"
+#include "PacketPriority.h"
+#include "RakNetTypes.h"
+#include "RakPeerInterface.h"
+
+namespace
+{
+volatile sig_atomic_t g_bStopBarePeer = 0;
+
+// SIGTERM of the child: leave the receive loop.
+void OnBarePeerTerm(int)
+{
+    g_bStopBarePeer = 1;
+}
+
+// The child: the peer started as the server starts its own (100 connections,
+// occasional ping, the empty join password), receiving every 5 ms like its frame.
+[[noreturn]] void RunBarePeer(u16 nPort)
+{
+    signal(SIGTERM, OnBarePeerTerm);
+    RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor socketDescriptor(nPort, nullptr);
+    if (pPeer->Startup(100, &socketDescriptor, 1) != RakNet::RAKNET_STARTED)
+        _exit(3);
+    pPeer->SetMaximumIncomingConnections(100);
+    pPeer->SetOccasionalPing(true);
+    pPeer->SetIncomingPassword("", 1);
+    while (!g_bStopBarePeer)
+    {
+        for (RakNet::Packet* pPacket = pPeer->Receive(); pPacket; pPacket = pPeer->Receive())
+        {
+            // Echo user messages so that tests can check large messages both ways.
+            if (pPacket->length > 0 && pPacket->data[0] >= ID_USER_PACKET_ENUM)
+                pPeer->Send(reinterpret_cast<const char*>(pPacket->data), static_cast<int>(pPacket->length), HIGH_PRIORITY,
+                            RELIABLE_ORDERED, 0, pPacket->systemAddress, false);
+            pPeer->DeallocatePacket(pPacket);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pPeer->Shutdown(100);
+    RakNet::RakPeerInterface::DestroyInstance(pPeer);
+    _exit(0);
+}
+
+// The limit that turns a runaway allocation into an abort.
+void LimitAddressSpace()
+{
+    const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+std::string ReadWholeFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+} // namespace
+
+/*
+==================
+CHostileServerProcess::~CHostileServerProcess
+==================
+*/
+CHostileServerProcess::~CHostileServerProcess()
+{
+    Stop();
+}
+
+/*
+==================
+CHostileServerProcess::StartServer
+==================
+*/
+bool CHostileServerProcess::StartServer(u16 nPort)
+{
+    if (m_nPid > 0)
+        return false;
+    m_pFolder = std::make_unique<TempDir>();
+    m_pFolder->WriteFile("server.cfg", "port " + std::to_string(nPort) + "\n");
+    const std::string strFolder = m_pFolder->Path();
+    const std::string strOut = m_pFolder->File("stdout.txt");
+    const std::string strErr = m_pFolder->File("stderr.txt");
+    const char* szBinary = ZELK_SERVER_BINARY;
+
+    const pid_t nPid = fork();
+    if (nPid < 0)
+        return false;
+    if (nPid == 0)
+    {
+        // Child: only async-signal-safe calls until exec.
+        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
+            _exit(127);
+        dup2(nOut, STDOUT_FILENO);
+        dup2(nErr, STDERR_FILENO);
+        close(nOut);
+        close(nErr);
+        LimitAddressSpace();
+        execl(szBinary, szBinary, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_nPid = nPid;
+    m_nStatus = -1;
+    return true;
+}
+
+/*
+==================
+CHostileServerProcess::StartBarePeer
+==================
+*/
+bool CHostileServerProcess::StartBarePeer(u16 nPort)
+{
+    if (m_nPid > 0)
+        return false;
+    const pid_t nPid = fork();
+    if (nPid < 0)
+        return false;
+    if (nPid == 0)
+    {
+        LimitAddressSpace();
+        RunBarePeer(nPort);
+    }
+    m_nPid = nPid;
+    m_nStatus = -1;
+    return true;
+}
+
+/*
+==================
+CHostileServerProcess::WaitForOutput
+==================
+*/
+bool CHostileServerProcess::WaitForOutput(const std::string& strText, int nTimeoutMs) const
+{
+    if (!m_pFolder)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        if (ReadWholeFile(m_pFolder->File("stdout.txt")).find(strText) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+/*
+==================
+CHostileServerProcess::Output
+==================
+*/
+std::string CHostileServerProcess::Output() const
+{
+    if (!m_pFolder)
+        return "";
+    return ReadWholeFile(m_pFolder->File("stdout.txt")) + ReadWholeFile(m_pFolder->File("stderr.txt"));
+}
+
+/*
+==================
+CHostileServerProcess::IsRunning
+==================
+*/
+bool CHostileServerProcess::IsRunning()
+{
+    if (m_nPid <= 0)
+        return false;
+    int nStatus = 0;
+    if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid)
+    {
+        m_nStatus = nStatus;
+        m_nPid = -1;
+        return false;
+    }
+    return true;
+}
+
+/*
+==================
+CHostileServerProcess::ReadStatusKiB
+==================
+*/
+u64 CHostileServerProcess::ReadStatusKiB(const char* szField) const
+{
+    if (m_nPid <= 0)
+        return 0;
+    char szPath[64];
+    std::snprintf(szPath, sizeof(szPath), "/proc/%d/status", static_cast<int>(m_nPid));
+    FILE* pFile = std::fopen(szPath, "r");
+    if (!pFile)
+        return 0;
+    char szLine[256];
+    u64 nValue = 0;
+    const size_t nFieldLength = std::strlen(szField);
+    while (std::fgets(szLine, sizeof(szLine), pFile))
+    {
+        if (std::strncmp(szLine, szField, nFieldLength) == 0 && szLine[nFieldLength] == ':')
+        {
+            nValue = std::strtoull(szLine + nFieldLength + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(pFile);
+    return nValue;
+}
+
+u64 CHostileServerProcess::GetPeakMemoryKiB() const
+{
+    return ReadStatusKiB("VmHWM");
+}
+
+u64 CHostileServerProcess::GetMemoryKiB() const
+{
+    return ReadStatusKiB("VmRSS");
+}
+
+/*
+==================
+CHostileServerProcess::Stop
+==================
+*/
+int CHostileServerProcess::Stop()
+{
+    if (m_nPid > 0)
+    {
+        kill(m_nPid, SIGTERM);
+        int nStatus = 0;
+        // A child that ignores SIGTERM for 20 s is killed.
+        for (int nTry = 0; nTry < 2000; ++nTry)
+        {
+            if (waitpid(m_nPid, &nStatus, WNOHANG) == m_nPid)
+            {
+                m_nStatus = nStatus;
+                m_nPid = -1;
+                return m_nStatus;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(m_nPid, SIGKILL);
+        waitpid(m_nPid, &nStatus, 0);
+        m_nStatus = nStatus;
+        m_nPid = -1;
+    }
+    return m_nStatus;
+}
