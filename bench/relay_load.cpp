@@ -132,7 +132,7 @@ struct SChild
         {
             if (chdir(strFolder.c_str()) != 0)
                 _exit(127);
-            FILE* pNull = std::fopen("output.txt", "w");
+            FILE* pNull = std::fopen("/dev/null", "w");
             if (pNull)
             {
                 dup2(fileno(pNull), 1);
@@ -360,11 +360,6 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     usleep(300000);
 
     std::vector<std::unique_ptr<CLoadClient>> clients;
-    for (int i = 0; i < nClients; ++i)
-    {
-        clients.push_back(std::make_unique<CLoadClient>());
-        clients.back()->StartConnect(nPort);
-    }
     auto all = [&](bool CLoadClient::*pFlag) {
         return [&clients, pFlag] {
             for (auto& p : clients)
@@ -375,7 +370,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     };
     // A connection must name itself within 2500 ms of connecting, so each
     // client sends its join request as soon as it is connected.
-    std::vector<bool> bAsked(clients.size(), false);
+    std::vector<bool> bAsked;
     auto connectedAndAsked = [&] {
         bool bAll = true;
         for (size_t i = 0; i < clients.size(); ++i)
@@ -390,6 +385,16 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
         return bAll;
     };
+    // Starting a peer takes a while: the earlier ones are served meanwhile.
+    for (int i = 0; i < nClients; ++i)
+    {
+        clients.push_back(std::make_unique<CLoadClient>());
+        bAsked.push_back(false);
+        clients.back()->StartConnect(nPort);
+        for (auto& p : clients)
+            p->Poll();
+        connectedAndAsked();
+    }
     if (!PollUntil(clients, connectedAndAsked, 15000))
     {
         int nConnected = 0;
