@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -477,6 +478,8 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     result.bOk = true;
     clients.clear();
     child.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(szFolder, ec);
     return result;
 }
 } // namespace
