@@ -426,8 +426,13 @@ void CPlayer::SetSkin(u8 nSkin, bool bMessage)
     if (m_bDeletePending)
         return;
     m_nSkin = nSkin;
-    if (bMessage)
-        SendSkinTo(this);
+    if (!bMessage)
+        return;
+    g_pServer->GetStreamer()->ForEachPlayerViewer(this, [](CPlayer* pViewer, CPlayer* pTarget, void*) {
+        pTarget->SendSkinTo(pViewer);
+        return true;
+    }, nullptr);
+    SendSkinTo(this);
 }
 
 /*
@@ -440,8 +445,13 @@ void CPlayer::SetTeam(u8 nTeam, bool bMessage)
     if (m_bDeletePending)
         return;
     m_nTeam = nTeam;
-    if (bMessage)
-        SendTeamTo(this);
+    if (!bMessage)
+        return;
+    g_pServer->GetStreamer()->ForEachPlayerViewer(this, [](CPlayer* pViewer, CPlayer* pTarget, void*) {
+        pTarget->SendTeamTo(pViewer);
+        return true;
+    }, nullptr);
+    SendTeamTo(this);
 }
 
 /*

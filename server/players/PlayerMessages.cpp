@@ -2,6 +2,9 @@
 
 #include "players/CPlayer.h"
 
+#include "core/CServer.h"
+#include "streaming/CStreamer.h"
+
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
@@ -288,6 +291,12 @@ void CPlayer::SendOptionFlags(bool bToViewers)
     bs.Write(m_nOptionFlags);
     bs.Write(m_nSecondaryFlags);
     PlayerMessages::SendTo(m_nId, bs, ID_PLAYER_OPTIONS);
+    if (!bToViewers)
+        return;
+    g_pServer->GetStreamer()->ForEachPlayerViewer(this, [](CPlayer* pViewer, CPlayer* pTarget, void*) {
+        pTarget->SendPublicOptionsTo(pViewer);
+        return true;
+    }, nullptr);
 }
 
 /*

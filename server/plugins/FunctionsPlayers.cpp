@@ -10,6 +10,10 @@
 //   - an id that names nothing gives the same failure result.
 #include "plugins/FunctionTable.h"
 
+#include "core/CServer.h"
+#include "players/CPlayerPool.h"
+#include "streaming/CStreamer.h"
+
 #include <cstdint>
 
 extern "C" {
@@ -84,7 +88,13 @@ static int32_t PF_IsPlayerSpawned(int32_t playerId)
 // 140: IsPlayerStreamedForPlayer
 static int32_t PF_IsPlayerStreamedForPlayer(int32_t otherId, int32_t playerId)
 {
-    return 0;
+    if (!g_pServer || otherId < 0 || playerId < 0)
+        return 0;
+    CPlayer* pOther = g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(otherId));
+    CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(playerId));
+    if (!pOther || !pPlayer)
+        return 0;
+    return g_pServer->GetStreamer()->IsPlayerStreamedFor(pPlayer, pOther) ? 1 : 0;
 }
 
 // 141: GetPlayerKey
