@@ -112,6 +112,25 @@ public:
     // may send and read flags but must not release nodes.
     void ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext);
 
+    // Viewer loops of the other kinds: every existing player id 0..99 in
+    // ascending order that has the entity streamed in. The entity class
+    // gives its id through GetId().
+    template <typename TEntity>
+    void ForEachVehicleViewer(TEntity* pVehicle, bool (*pfnCallback)(CPlayer*, TEntity*, void*), void* pContext)
+    {
+        ForEachEntityViewer(m_Vehicles, MAX_VEHICLE_ID, pVehicle, pfnCallback, pContext);
+    }
+    template <typename TEntity>
+    void ForEachPickupViewer(TEntity* pPickup, bool (*pfnCallback)(CPlayer*, TEntity*, void*), void* pContext)
+    {
+        ForEachEntityViewer(m_Pickups, MAX_PICKUP_ID, pPickup, pfnCallback, pContext);
+    }
+    template <typename TEntity>
+    void ForEachObjectViewer(TEntity* pObject, bool (*pfnCallback)(CPlayer*, TEntity*, void*), void* pContext)
+    {
+        ForEachEntityViewer(m_Objects, MAX_OBJECT_ID, pObject, pfnCallback, pContext);
+    }
+
     // Updates and removals.
     void UpdatePlayer(CPlayer* pPlayer);
     void RemovePlayer(CPlayer* pPlayer);
@@ -159,6 +178,22 @@ private:
     static u32 SnapshotList(const CStreamNode* pHead, i32* pOut, u32 nMax);
 
     static CPlayer* FindPlayer(i32 nPlayerId);
+
+    template <u32 WORDS, typename TEntity>
+    void ForEachEntityViewer(const CFlagTable<WORDS>& table, u32 nMaxId, TEntity* pEntity,
+                             bool (*pfnCallback)(CPlayer*, TEntity*, void*), void* pContext)
+    {
+        const u32 nId = static_cast<u32>(pEntity->GetId());
+        if (nId > nMaxId || !pfnCallback)
+            return;
+        for (u32 p = 0; p < MAX_PLAYERS; ++p)
+        {
+            if (!TestBit(table.nStreamed[p], nId))
+                continue;
+            if (CPlayer* pPlayer = FindPlayer(static_cast<i32>(p)))
+                pfnCallback(pPlayer, pEntity, pContext);
+        }
+    }
 
     u32 m_nPlayerRoundInterval;
     u32 m_nProximityRoundInterval;

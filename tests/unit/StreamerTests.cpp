@@ -192,3 +192,23 @@ TEST_F(StreamerTest, RoundsUpdateOnePlayerPerFrameAtMostOncePerSecond)
     m_Server.RunFrame();
     EXPECT_EQ(m_pStreamer->GetPlayerCursor(), 6);
 }
+
+TEST_F(StreamerTest, EntityViewerLoopsGoInAscendingPlayerId)
+{
+    struct SFakeVehicle
+    {
+        u16 nId;
+        u16 GetId() const { return nId; }
+    } vehicle{7};
+    for (u32 nId : {40u, 3u, 12u})
+    {
+        AddPlayer(nId, 0.0f, 0.0f);
+        m_pStreamer->MarkVehicleStreamed(nId, 7);
+    }
+    std::vector<u8> ids;
+    m_pStreamer->ForEachVehicleViewer<SFakeVehicle>(&vehicle, [](CPlayer* pPlayer, SFakeVehicle*, void* pContext) {
+        static_cast<std::vector<u8>*>(pContext)->push_back(pPlayer->GetId());
+        return true;
+    }, &ids);
+    EXPECT_EQ(ids, (std::vector<u8>{3, 12, 40}));
+}
