@@ -385,12 +385,15 @@ void CServer::BanPlayer(u32 nSlot)
 ==================
 CServer::SetConnectionState
 
-Only slots within the network's current connection limit, only states 0..2.
+Only the network's connection slots, only states 0..2. The bound is the slots
+the network was started with rather than the current connection limit:
+lowering the limit keeps the players already joined, so their slots must keep
+their state.
 ==================
 */
 void CServer::SetConnectionState(i32 nSlot, u8 nState)
 {
-    if (!g_pNetwork || nSlot < 0 || static_cast<u32>(nSlot) >= g_pNetwork->GetMaxPlayers() ||
+    if (!g_pNetwork || nSlot < 0 || static_cast<u32>(nSlot) >= g_pNetwork->GetSlotCount() ||
         static_cast<u32>(nSlot) >= MAX_CONNECTIONS || nState > CONNECTION_JOINED)
         return;
     m_nConnectionState[nSlot] = nState;
@@ -403,7 +406,7 @@ CServer::GetConnectionState
 */
 u8 CServer::GetConnectionState(i32 nSlot) const
 {
-    if (!g_pNetwork || nSlot < 0 || static_cast<u32>(nSlot) >= g_pNetwork->GetMaxPlayers() ||
+    if (!g_pNetwork || nSlot < 0 || static_cast<u32>(nSlot) >= g_pNetwork->GetSlotCount() ||
         static_cast<u32>(nSlot) >= MAX_CONNECTIONS)
         return CONNECTION_NONE;
     return m_nConnectionState[nSlot];

@@ -8,6 +8,9 @@
 #include "platform/Signals.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "shared/network/CNetwork.h"
+
+#include "RakPeerInterface.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +128,10 @@ int ServerMain()
     if (!g_pPluginManager->OnServerInitialise())
     {
         LogPrintf("One or more plugins failed to initialise, quitting.\n");
+        // Stop the library's threads first, so that none runs while the
+        // process is torn down.
+        if (g_pNetwork && g_pNetwork->GetPeer())
+            g_pNetwork->GetPeer()->Shutdown(0);
         CloseFilesAndExit(1);
     }
 

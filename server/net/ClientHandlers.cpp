@@ -67,7 +67,7 @@ void HandleQuit(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
     if (pPlayer)
     {
         g_pServerFunctions->LogMessage("Disconnecting player '%s' at ID %d, sent quit packet with reason %d.",
-                                       pPlayer->GetName(), nPlayerIndex, nReason);
+                                       pPlayer->GetName(), static_cast<i32>(nPlayerIndex), nReason);
         g_pServer->GetPlayerPool()->Delete(static_cast<i32>(nPlayerIndex), nReason);
     }
     g_pServer->KickPlayer(nPlayerIndex, false);

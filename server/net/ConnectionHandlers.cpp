@@ -10,13 +10,14 @@ namespace
 ==================
 IsConnectionSlot
 
-Events for an index outside the network's connection limit are ignored
-(an unknown address arrives as -1).
+Events for an index outside the network's connection slots are ignored (an
+unknown address arrives as -1). A slot above a lowered connection limit still
+counts: its player stays and must still leave when its connection ends.
 ==================
 */
 bool IsConnectionSlot(u32 nPlayerIndex)
 {
-    return g_pServer && g_pNetwork && nPlayerIndex < g_pNetwork->GetMaxPlayers() &&
+    return g_pServer && g_pNetwork && nPlayerIndex < g_pNetwork->GetSlotCount() &&
            nPlayerIndex < CServer::MAX_CONNECTIONS;
 }
 } // namespace

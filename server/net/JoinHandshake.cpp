@@ -70,10 +70,10 @@ bool CheckJoinAllowed(u32 nPlayerIndex)
     if (nState == 1)
         return false;
     if (nState == 2)
-        g_pServerFunctions->LogMessage("Kicking player ID %d, tried to send join packet when already joined.", nPlayerIndex);
+        g_pServerFunctions->LogMessage("Kicking player ID %d, tried to send join packet when already joined.", static_cast<i32>(nPlayerIndex));
     else
         g_pServerFunctions->LogMessage(
-            "Kicking player ID %d, no record of such connection ID exists (when processing join packet).", nPlayerIndex);
+            "Kicking player ID %d, no record of such connection ID exists (when processing join packet).", static_cast<i32>(nPlayerIndex));
     g_pServer->KickPlayer(nPlayerIndex, true);
     return true;
 }
@@ -90,9 +90,9 @@ bool CheckJoined(u32 nPlayerIndex)
         return false;
     if (nState == 1)
         g_pServerFunctions->LogMessage("Kicking player ID %d, tried to send a non-join packet when not yet joined.",
-                                       nPlayerIndex);
+                                       static_cast<i32>(nPlayerIndex));
     else
-        g_pServerFunctions->LogMessage("Kicking player ID %d, no record of such connection ID exists.", nPlayerIndex);
+        g_pServerFunctions->LogMessage("Kicking player ID %d, no record of such connection ID exists.", static_cast<i32>(nPlayerIndex));
     g_pServer->KickPlayer(nPlayerIndex, true);
     return true;
 }
@@ -123,7 +123,7 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (nPlayerIndex >= CPlayerPool::MAX_PLAYERS)
     {
         RefuseWith(JOIN_REFUSED_SLOT);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, ID is out of range.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, ID is out of range.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -131,7 +131,7 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     {
         RefuseWith(JOIN_REFUSED_CLIENT_NEWER);
         pFuncs->LogMessage("Kicking connecting player at ID %d, version is %d (current %d), using newer version.",
-                           nPlayerIndex, nVersion, CURRENT_CLIENT_VERSION);
+                           static_cast<i32>(nPlayerIndex), nVersion, CURRENT_CLIENT_VERSION);
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -139,14 +139,14 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     {
         RefuseWith(JOIN_REFUSED_CLIENT_OLDER);
         pFuncs->LogMessage("Kicking connecting player at ID %d, version is %d (current %d), using older version.",
-                           nPlayerIndex, nVersion, CURRENT_CLIENT_VERSION);
+                           static_cast<i32>(nPlayerIndex), nVersion, CURRENT_CLIENT_VERSION);
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
     if (nMagic != JOIN_MAGIC)
     {
         RefuseWith(JOIN_REFUSED_WRONG_MAGIC);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, wrong magic code.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, wrong magic code.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -154,7 +154,7 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (request.nNameLength >= CPlayer::NAME_SIZE)
     {
         RefuseWith(JOIN_REFUSED_BAD_NICKNAME);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, nickname too long.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, nickname too long.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -164,14 +164,14 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (!CPlayerPool::ValidateName(szName))
     {
         RefuseWith(JOIN_REFUSED_BAD_NICKNAME);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, invalid nickname.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, invalid nickname.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
     if (!pPool->IsNameFree(szName))
     {
         RefuseWith(JOIN_REFUSED_NAME_IN_USE);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, name already in use.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, name already in use.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -184,7 +184,7 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (!g_pPluginManager->OnLoginAttempt(szName, request.szPassword, szAddress))
     {
         RefuseWith(JOIN_REFUSED_LOGIN);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, user '%s' login failed.", nPlayerIndex, szName);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, user '%s' login failed.", static_cast<i32>(nPlayerIndex), szName);
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }
@@ -192,7 +192,7 @@ void HandleJoinRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (!pPool->New(nPlayerIndex, szName, request.szUID))
     {
         RefuseWith(JOIN_REFUSED_SLOT);
-        pFuncs->LogMessage("Kicking connecting player at ID %d, unknown error.", nPlayerIndex);
+        pFuncs->LogMessage("Kicking connecting player at ID %d, unknown error.", static_cast<i32>(nPlayerIndex));
         g_pServer->KickPlayer(nPlayerIndex, false);
         return;
     }

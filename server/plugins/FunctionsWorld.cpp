@@ -1,6 +1,9 @@
 // The world entries of the plugin function table.
 //
-// These entries need the world tables (explosions, hidden map objects, weapon data, key binds, markers, screen images and texts, radio streams, classes, spawn screen).
+// These entries need the world tables (explosions, hidden map objects, weapon
+// data, key binds, markers, screen images and texts, radio streams, classes,
+// spawn screen); the class entry 125 is built, since the server adds its
+// default class through it.
 // Until that code exists each entry does what an entry does without its
 // subsystem (as during a plugin's init): nothing, and it returns its failure
 // result. Whoever builds the subsystem replaces the body of an entry here and
@@ -9,6 +12,9 @@
 //     entry returns exactly the failure result written below;
 //   - an id that names nothing gives the same failure result.
 #include "plugins/FunctionTable.h"
+
+#include "core/CServer.h"
+#include "core/PlayerClass.h"
 
 #include <cstdint>
 
@@ -282,10 +288,25 @@ static int32_t PF_GetPlayerClass(int32_t playerId)
     return 0;
 }
 
-// 125: AddPlayerClass
+// 125: AddPlayerClass: appends a class built from the arguments, stored as
+// given (no checks, no clamping); -1 when 50 classes exist.
 static int32_t PF_AddPlayerClass(uint8_t team, uint32_t colour, uint8_t skin, float x, float y, float z, float angle, uint8_t weapon1, uint16_t ammo1, uint8_t weapon2, uint16_t ammo2, uint8_t weapon3, uint16_t ammo3)
 {
-    return -1;
+    if (!g_pServer)
+        return -1;
+    PlayerClass playerClass = {};
+    playerClass.nTeam = team;
+    playerClass.nSkin = skin;
+    playerClass.nColour = colour;
+    playerClass.vPosition = CVector(x, y, z);
+    playerClass.fAngle = angle;
+    playerClass.nWeapons[0] = weapon1;
+    playerClass.nAmmo[0] = ammo1;
+    playerClass.nWeapons[1] = weapon2;
+    playerClass.nAmmo[1] = ammo2;
+    playerClass.nWeapons[2] = weapon3;
+    playerClass.nAmmo[2] = ammo3;
+    return g_pServer->AddPlayerClass(playerClass);
 }
 
 // 126: SetSpawnPlayerPosition

@@ -64,8 +64,9 @@ CNetwork::~CNetwork()
 CNetwork::StartServer
 
 Starts the UDP server on the port. An empty bind address binds to every local
-address. The query hook is installed before the socket opens, so that no query
-ever reaches the library's own processing.
+address. The query hook is installed before the socket opens; it answers from
+the moment the socket is registered with its peer right after start-up (a
+query in the instant between is left to the library, which ignores it).
 ==================
 */
 bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress)
@@ -369,6 +370,19 @@ CNetwork::GetMaxPlayers
 u32 CNetwork::GetMaxPlayers()
 {
     return m_pPeer ? m_pPeer->GetMaximumIncomingConnections() : 0;
+}
+
+/*
+==================
+CNetwork::GetSlotCount
+
+The connection slots the peer was started with; the library never hands out
+an index beyond them, whatever the incoming limit is later set to.
+==================
+*/
+u32 CNetwork::GetSlotCount()
+{
+    return m_pPeer ? m_pPeer->GetMaximumNumberOfPeers() : 0;
 }
 
 /*

@@ -83,6 +83,7 @@ public:
     u32 GetPlayerIP(u32 nPlayerIndex);
     void SetMaxPlayers(u32 nMaxPlayers);
     u32 GetMaxPlayers();
+    u32 GetSlotCount();
     void SetPassword(const char* szPassword);
     NetworkStatistics* GetStatistics();
 
