@@ -170,14 +170,14 @@ void CPlayer::GetIPString(char* szBuffer, u32 nSize) const
 ==================
 CPlayer::SetName
 
-Acts on a player pending deletion too. The name is validated in a buffer of
-its own size, so an over-long name is refused rather than cut.
+Acts on a player pending deletion too. The name is cut to the 23 characters
+of the name buffer first, then validated and tested for uniqueness there.
 ==================
 */
 bool CPlayer::SetName(const char* szName)
 {
-    char szNew[NAME_SIZE + 1];
-    std::snprintf(szNew, sizeof(szNew), "%s", szName);
+    char szNew[NAME_SIZE];
+    CopyName(szNew, szName ? szName : "", NAME_SIZE);
     if (!CPlayerPool::ValidateName(szNew))
         return false;
     if (!g_pServer->GetPlayerPool()->IsNameFree(szNew))
@@ -285,12 +285,14 @@ void CPlayer::SetSpectateTarget(CPlayer* pTarget)
         return;
     m_nSpectateTarget = nTarget;
     g_pServer->GetStreamer()->UpdatePlayer(this);
+    // The key is taken before the event: a plugin may delete the target, and
+    // the event's own release then destroys it.
+    const u32 nTargetKey = pTarget ? pTarget->GetKey() : 0xFFFFFFFF;
     Lock();
     g_pPluginManager->OnPlayerSpectate(this, pTarget);
-    bool bPending = m_bDeletePending != 0;
-    u32 nTargetKey = pTarget ? pTarget->GetKey() : 0xFFFFFFFF;
-    if (Unlock() || bPending)
+    if (Unlock())
         return;
+    // Also while deletion is pending: a leaving target frees its spectators.
     SendSpectateTarget(nTargetKey);
 }
 

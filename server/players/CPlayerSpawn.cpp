@@ -5,27 +5,11 @@
 #include "players/CPlayerPool.h"
 #include "players/PlayerMessages.h"
 #include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/MessageIds.h"
 
 #include <cstring>
-
-namespace
-{
-// The class the server adds itself when classes are in use and none exists.
-PlayerClass MakeDefaultClass()
-{
-    PlayerClass cls = {};
-    cls.nTeam = 0;
-    cls.nSkin = 0;
-    cls.nColour = 0xFFAA5500;
-    cls.vPosition = CVector(-657.786f, 762.576f, 11.601f);
-    cls.fAngle = 0.0f;
-    cls.nWeapons[0] = 17;
-    cls.nAmmo[0] = 100;
-    return cls;
-}
-} // namespace
 
 /*
 ==================
@@ -45,8 +29,12 @@ void CPlayer::RequestClass(i32 nDelta)
         i32 nCount = g_pServer->GetPlayerClassCount();
         if (nCount <= 0)
         {
-            g_pServer->AddPlayerClass(MakeDefaultClass());
-            nCount = 1;
+            // The server's default class goes through the function table's
+            // add-class entry, like a plugin's class.
+            g_pServerFunctions->AddPlayerClass(0, 0xFFAA5500, 0, -657.786f, 762.576f, 11.601f, 0.0f, 17, 100, 0, 0, 0, 0);
+            nCount = g_pServer->GetPlayerClassCount();
+            if (nCount <= 0)
+                nCount = 1; // never a division by zero; class 0 then names nothing
         }
         i32 nIndex = (static_cast<i32>(m_nClassIndex) + nCount + nDelta) % nCount;
         if (nIndex < 0)
