@@ -24,6 +24,9 @@ public:
     static constexpr u32 JOIN_TIMEOUT_MS = 2500;
     static constexpr u32 JOIN_SWEEP_INTERVAL_MS = 100;
     static constexpr u32 PERFORMANCE_REPORT_INTERVAL_MS = 30000;
+    // Half-widths of the player-grid squares that area effects reach.
+    static constexpr f32 EXPLOSION_RANGE = 150.0f;
+    static constexpr f32 POINT_EVENT_RANGE = 200.0f;
 
     enum EProfilerSlot : u32
     {
@@ -114,8 +117,46 @@ public:
     bool IsOptionSet(u32 nMask) const { return (m_Options.nOptionFlags & nMask) != 0; }
     void SetOption(u32 nMask, bool bOn);
     u32 GetOptionFlags() const { return m_Options.nOptionFlags; }
+    // IsOptionSet and SetOption with their fixed masks.
+    bool IsOptionSet1() const { return IsOptionSet(1); }
+    bool IsOptionSet2() const { return IsOptionSet(2); }
+    bool IsOptionSet4() const { return IsOptionSet(4); }
+    bool IsOptionSet8() const { return IsOptionSet(8); }
+    bool IsOptionSet16() const { return IsOptionSet(16); }
+    bool IsOptionSet32() const { return IsOptionSet(32); }
+    bool IsOptionSet64() const { return IsOptionSet(64); }
+    bool IsOptionSet128() const { return IsOptionSet(128); }
+    bool IsOptionSet256() const { return IsOptionSet(256); }
+    bool IsOptionSet512() const { return IsOptionSet(512); }
+    bool IsOptionSet1024() const { return IsOptionSet(1024); }
+    bool IsOptionSet2048() const { return IsOptionSet(2048); }
+    bool IsOptionSet4096() const { return IsOptionSet(4096); }
+    bool IsOptionSet8192() const { return IsOptionSet(8192); }
+    void SetOption1(bool bOn) { SetOption(1, bOn); }
+    void SetOption2(bool bOn) { SetOption(2, bOn); }
+    void SetOption4(bool bOn) { SetOption(4, bOn); }
+    void SetOption8(bool bOn) { SetOption(8, bOn); }
+    void SetOption16(bool bOn) { SetOption(16, bOn); }
+    void SetOption32(bool bOn) { SetOption(32, bOn); }
+    void SetOption64(bool bOn) { SetOption(64, bOn); }
+    void SetOption128(bool bOn) { SetOption(128, bOn); }
+    void SetOption256(bool bOn) { SetOption(256, bOn); }
+    void SetOption512(bool bOn) { SetOption(512, bOn); }
+    void SetOption1024(bool bOn) { SetOption(1024, bOn); }
+    void SetOption2048(bool bOn) { SetOption(2048, bOn); }
+    void SetOption4096(bool bOn) { SetOption(4096, bOn); }
+    void SetOption8192(bool bOn) { SetOption(8192, bOn); }
+    // The world float settings 1 to 4 by index, and their named forms.
     void SetWorldFloatSetting(u32 nIndex, f32 fValue);
     f32 GetWorldFloatSetting(u32 nIndex) const;
+    void SetWorldFloatSetting1(f32 fValue) { SetWorldFloatSetting(1, fValue); }
+    void SetWorldFloatSetting2(f32 fValue) { SetWorldFloatSetting(2, fValue); }
+    void SetWorldFloatSetting3(f32 fValue) { SetWorldFloatSetting(3, fValue); }
+    void SetWorldFloatSetting4(f32 fValue) { SetWorldFloatSetting(4, fValue); }
+    f32 GetWorldFloatSetting1() const { return GetWorldFloatSetting(1); }
+    f32 GetWorldFloatSetting2() const { return GetWorldFloatSetting(2); }
+    f32 GetWorldFloatSetting3() const { return GetWorldFloatSetting(3); }
+    f32 GetWorldFloatSetting4() const { return GetWorldFloatSetting(4); }
     void SetWorldByteSetting(u8 nValue);
     u8 GetWorldByteSetting() const { return m_Options.nWorldByte; }
     void SendOptions(CPlayer* pPlayer);
@@ -144,6 +185,12 @@ public:
     void SetPlayerOption256Default(u8 nOn) { m_bPlayerOption256Default = nOn; }
     u8 GetPlayerOption256Default() const { return m_bPlayerOption256Default; }
     void SendJoinInfo(CPlayer* pPlayer);
+
+    // Area effects: every player of the player grid's square around the
+    // point that can see the world (CServerWorld.cpp).
+    void CreateExplosion(u32 nWorld, u32 nType, f32 x, f32 y, f32 z, i32 nResponsiblePlayer, u32 nFlag);
+    // CreateExplosionAtVehicle joins here with the vehicle pool.
+    void SendPointEvent(u32 nWorld, u32 nEventId, f32 x, f32 y, f32 z);
 
     // Player classes (CServerClasses.cpp).
     i32 AddPlayerClass(const PlayerClass& cls);

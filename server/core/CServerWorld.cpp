@@ -1,10 +1,13 @@
 // CServer: the world settings that the clients apply (options block, in-game
 // clock, seven-value block, server name, world bounds, spawn screen), their
-// messages 170 to 174, and the fixed position clamp.
+// messages 170 to 174, the fixed position clamp, and the area effects
+// (explosions and point events) that reach the players near a point.
 #include "core/CServer.h"
 
 #include "players/CPlayer.h"
+#include "players/CPlayerPool.h"
 #include "players/PlayerMessages.h"
+#include "streaming/CStreamer.h"
 #include "shared/network/MessageIds.h"
 
 #include <cmath>
@@ -314,4 +317,46 @@ void CServer::SendJoinInfo(CPlayer* pPlayer)
     if (nFileCount > 0)
         pPlayer->SetDownloadPending(true);
     PlayerMessages::SendTo(pPlayer->GetId(), bs, ID_JOIN_ACCEPTED);
+}
+
+/*
+==================
+CServer::CreateExplosion
+
+Message 200 to every player whose player-grid cell meets the square of
+half-width 150 around (x, y) and that can see the world; no distance or
+height test. A responsible player id that names nobody (such as -1) is sent
+as none. A point that is not finite is near nobody: the grid would place it
+in its first cell, so it reaches no one instead.
+==================
+*/
+void CServer::CreateExplosion(u32 nWorld, u32 nType, f32 x, f32 y, f32 z, i32 nResponsiblePlayer, u32 nFlag)
+{
+    if (!m_pStreamer || !m_pPlayerPool || !IsFiniteFloat(x) || !IsFiniteFloat(y))
+        return;
+    const CPlayer* pResponsible = nResponsiblePlayer >= 0 ? m_pPlayerPool->GetPlayer(static_cast<u32>(nResponsiblePlayer)) : nullptr;
+    m_pStreamer->GetPlayerGrid()->ForEachInSquare(x, y, EXPLOSION_RANGE, [&](void* pOwner) {
+        CPlayer* pPlayer = static_cast<CPlayer*>(pOwner);
+        if (pPlayer->CanSeeWorld(nWorld))
+            pPlayer->SendExplosion(static_cast<u8>(nType), x, y, z, pResponsible, static_cast<u8>(nFlag), 0);
+    });
+}
+
+/*
+==================
+CServer::SendPointEvent
+
+Message 201 to every player of the square of half-width 200 around (x, y)
+that can see the world; a point that is not finite reaches nobody.
+==================
+*/
+void CServer::SendPointEvent(u32 nWorld, u32 nEventId, f32 x, f32 y, f32 z)
+{
+    if (!m_pStreamer || !m_pPlayerPool || !IsFiniteFloat(x) || !IsFiniteFloat(y))
+        return;
+    m_pStreamer->GetPlayerGrid()->ForEachInSquare(x, y, POINT_EVENT_RANGE, [&](void* pOwner) {
+        CPlayer* pPlayer = static_cast<CPlayer*>(pOwner);
+        if (pPlayer->CanSeeWorld(nWorld))
+            pPlayer->SendPointEvent(static_cast<u16>(nEventId), x, y, z);
+    });
 }

@@ -181,6 +181,8 @@ public:
     void SendCameraView(const CVector& vecPosition, const CVector& vecLookAt);
     void SendSetWeapon(u32 nStamp, u8 nWeapon, u16 nAmmo, bool bSelect);
     void SendRemoveAllWeapons(u32 nStamp);
+    void SendExplosion(u8 nType, f32 x, f32 y, f32 z, const CPlayer* pResponsible, u8 nFlag, u16 nVehicleId);
+    void SendPointEvent(u16 nEventId, f32 x, f32 y, f32 z);
 
     // Plain access for the pool.
     CPlayerListNode* GetListNode() { return &m_ListNode; }

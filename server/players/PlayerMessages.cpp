@@ -393,3 +393,43 @@ void CPlayer::SendRemoveAllWeapons(u32 nStamp)
     bs.Write(nStamp);
     PlayerMessages::SendTo(m_nId, bs, ID_REMOVE_ALL_WEAPONS);
 }
+
+/*
+==================
+CPlayer::SendExplosion
+
+200: type, the point (or the offset from the vehicle it is relative to), the
+responsible player's key or 0xFFFFFFFF for none, flag, vehicle id or 0.
+==================
+*/
+void CPlayer::SendExplosion(u8 nType, f32 x, f32 y, f32 z, const CPlayer* pResponsible, u8 nFlag, u16 nVehicleId)
+{
+    RakNet::BitStream bs;
+    PlayerMessages::Begin(bs, ID_EXPLOSION);
+    bs.Write(nType);
+    bs.Write(x);
+    bs.Write(y);
+    bs.Write(z);
+    bs.Write(pResponsible ? pResponsible->GetKey() : 0xFFFFFFFFu);
+    bs.Write(nFlag);
+    bs.Write(nVehicleId);
+    PlayerMessages::SendTo(m_nId, bs, ID_EXPLOSION);
+}
+
+/*
+==================
+CPlayer::SendPointEvent
+
+201: event id, then the point.
+==================
+*/
+void CPlayer::SendPointEvent(u16 nEventId, f32 x, f32 y, f32 z)
+{
+    RakNet::BitStream bs;
+    PlayerMessages::Begin(bs, ID_POINT_EVENT);
+    bs.Write(nEventId);
+    bs.Write(x);
+    bs.Write(y);
+    bs.Write(z);
+    PlayerMessages::SendTo(m_nId, bs, ID_POINT_EVENT);
+}

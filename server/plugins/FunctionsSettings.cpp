@@ -1,6 +1,7 @@
 // The server settings entries of the plugin function table.
 //
 // These entries need the server object (CServer); they work on its settings, take no id and cannot fail once it exists.
+// The options block (world floats, world byte, option bits, 33 to 70) is built.
 // Until that code exists each entry does what an entry does without its
 // subsystem (as during a plugin's init): nothing, and it returns its failure
 // result. Whoever builds the subsystem replaces the body of an entry here and
@@ -9,6 +10,8 @@
 //     entry returns exactly the failure result written below;
 //   - an id that names nothing gives the same failure result.
 #include "plugins/FunctionTable.h"
+
+#include "core/CServer.h"
 
 #include <cstdint>
 
@@ -137,229 +140,286 @@ static int32_t PF_GetTimeByteSetting(void)
 // 33: SetWorldFloatSetting1
 static int32_t PF_SetWorldFloatSetting1(float value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldFloatSetting1(value);
+    return 1;
 }
 
 // 34: GetWorldFloatSetting1
 static float PF_GetWorldFloatSetting1(void)
 {
-    return 0.0f;
+    return g_pServer ? g_pServer->GetWorldFloatSetting1() : 0.0f;
 }
 
 // 35: SetWorldFloatSetting2
 static int32_t PF_SetWorldFloatSetting2(float value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldFloatSetting2(value);
+    return 1;
 }
 
 // 36: GetWorldFloatSetting2
 static float PF_GetWorldFloatSetting2(void)
 {
-    return 0.0f;
+    return g_pServer ? g_pServer->GetWorldFloatSetting2() : 0.0f;
 }
 
 // 37: SetWorldFloatSetting3
 static int32_t PF_SetWorldFloatSetting3(float value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldFloatSetting3(value);
+    return 1;
 }
 
 // 38: GetWorldFloatSetting3
 static float PF_GetWorldFloatSetting3(void)
 {
-    return 0.0f;
+    return g_pServer ? g_pServer->GetWorldFloatSetting3() : 0.0f;
 }
 
 // 39: SetWorldFloatSetting4
 static int32_t PF_SetWorldFloatSetting4(float value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldFloatSetting4(value);
+    return 1;
 }
 
 // 40: GetWorldFloatSetting4
 static float PF_GetWorldFloatSetting4(void)
 {
-    return 0.0f;
+    return g_pServer ? g_pServer->GetWorldFloatSetting4() : 0.0f;
 }
 
 // 41: SetWorldByteSetting
 static int32_t PF_SetWorldByteSetting(uint8_t value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldByteSetting(value);
+    return 1;
 }
 
 // 42: GetWorldByteSetting
 static int32_t PF_GetWorldByteSetting(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetWorldByteSetting() : 0;
 }
 
 // 43: SetServerOptionFlag1
 static int32_t PF_SetServerOptionFlag1(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption1(on != 0);
+    return 1;
 }
 
 // 44: GetServerOptionFlag1
 static int32_t PF_GetServerOptionFlag1(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet1() ? 1 : 0;
 }
 
 // 45: SetServerOptionFlag2
 static int32_t PF_SetServerOptionFlag2(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption2(on != 0);
+    return 1;
 }
 
 // 46: GetServerOptionFlag2
 static int32_t PF_GetServerOptionFlag2(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet2() ? 1 : 0;
 }
 
 // 47: SetServerOptionFlag4
 static int32_t PF_SetServerOptionFlag4(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption4(on != 0);
+    return 1;
 }
 
 // 48: GetServerOptionFlag4
 static int32_t PF_GetServerOptionFlag4(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet4() ? 1 : 0;
 }
 
 // 49: SetServerOptionFlag8
 static int32_t PF_SetServerOptionFlag8(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption8(on != 0);
+    return 1;
 }
 
 // 50: GetServerOptionFlag8
 static int32_t PF_GetServerOptionFlag8(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet8() ? 1 : 0;
 }
 
 // 51: SetServerOptionFlag16
 static int32_t PF_SetServerOptionFlag16(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption16(on != 0);
+    return 1;
 }
 
 // 52: GetServerOptionFlag16
 static int32_t PF_GetServerOptionFlag16(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet16() ? 1 : 0;
 }
 
 // 53: SetServerOptionFlag32
 static int32_t PF_SetServerOptionFlag32(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption32(on != 0);
+    return 1;
 }
 
 // 54: GetServerOptionFlag32
 static int32_t PF_GetServerOptionFlag32(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet32() ? 1 : 0;
 }
 
 // 55: SetServerOptionFlag64
 static int32_t PF_SetServerOptionFlag64(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption64(on != 0);
+    return 1;
 }
 
 // 56: GetServerOptionFlag64
 static int32_t PF_GetServerOptionFlag64(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet64() ? 1 : 0;
 }
 
 // 57: SetServerOptionFlag128
 static int32_t PF_SetServerOptionFlag128(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption128(on != 0);
+    return 1;
 }
 
 // 58: GetServerOptionFlag128
 static int32_t PF_GetServerOptionFlag128(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet128() ? 1 : 0;
 }
 
 // 59: SetServerOptionFlag256
 static int32_t PF_SetServerOptionFlag256(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption256(on != 0);
+    return 1;
 }
 
 // 60: GetServerOptionFlag256
 static int32_t PF_GetServerOptionFlag256(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet256() ? 1 : 0;
 }
 
 // 61: SetServerOptionFlag512
 static int32_t PF_SetServerOptionFlag512(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption512(on != 0);
+    return 1;
 }
 
 // 62: GetServerOptionFlag512
 static int32_t PF_GetServerOptionFlag512(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet512() ? 1 : 0;
 }
 
 // 63: SetServerOptionFlag1024
 static int32_t PF_SetServerOptionFlag1024(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption1024(on != 0);
+    return 1;
 }
 
 // 64: GetServerOptionFlag1024
 static int32_t PF_GetServerOptionFlag1024(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet1024() ? 1 : 0;
 }
 
 // 65: SetServerOptionFlag2048
 static int32_t PF_SetServerOptionFlag2048(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption2048(on != 0);
+    return 1;
 }
 
 // 66: GetServerOptionFlag2048
 static int32_t PF_GetServerOptionFlag2048(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet2048() ? 1 : 0;
 }
 
 // 67: SetServerOptionFlag4096
 static int32_t PF_SetServerOptionFlag4096(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption4096(on != 0);
+    return 1;
 }
 
 // 68: GetServerOptionFlag4096
 static int32_t PF_GetServerOptionFlag4096(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet4096() ? 1 : 0;
 }
 
 // 69: SetServerOptionFlag8192
 static int32_t PF_SetServerOptionFlag8192(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetOption8192(on != 0);
+    return 1;
 }
 
 // 70: GetServerOptionFlag8192
 static int32_t PF_GetServerOptionFlag8192(void)
 {
-    return 0;
+    return g_pServer && g_pServer->IsOptionSet8192() ? 1 : 0;
 }
 
 // 71: SetJoinMessages

@@ -2,8 +2,8 @@
 //
 // These entries need the world tables (explosions, hidden map objects, weapon
 // data, key binds, markers, screen images and texts, radio streams, classes,
-// spawn screen); the class entry 125 is built, since the server adds its
-// default class through it.
+// spawn screen); the area effects 77 and 78 are built, and so is the class
+// entry 125, since the server adds its default class through it.
 // Until that code exists each entry does what an entry does without its
 // subsystem (as during a plugin's init): nothing, and it returns its failure
 // result. Whoever builds the subsystem replaces the body of an entry here and
@@ -20,16 +20,24 @@
 
 extern "C" {
 
-// 77: CreateExplosion
+// 77: CreateExplosion: message 200 to the players near (x, y) that can see
+// the world; a responsible id that names no player is sent as none.
 static int32_t PF_CreateExplosion(int32_t worldId, int32_t type, float x, float y, float z, int32_t responsiblePlayerId, int32_t flag)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->CreateExplosion(static_cast<u32>(worldId), static_cast<u32>(type), x, y, z, responsiblePlayerId, static_cast<u32>(flag));
+    return 1;
 }
 
-// 78: SendPointEvent
+// 78: SendPointEvent: message 201 to the players near (x, y) that can see
+// the world.
 static int32_t PF_SendPointEvent(int32_t worldId, int32_t eventId, float x, float y, float z)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SendPointEvent(static_cast<u32>(worldId), static_cast<u32>(eventId), x, y, z);
+    return 1;
 }
 
 // 79: HideMapObject
