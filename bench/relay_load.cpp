@@ -10,6 +10,7 @@
 //
 //   bench_relay_load [--seconds N] [--clients N] [--rate HZ]
 //   bench_relay_load --bare-relay PORT      (the bare relay itself)
+#include "fuzz/FuzzServer.h"
 #include "net/JoinHandshake.h"
 #include "players/SyncRecords.h"
 #include "shared/network/MessageIds.h"
@@ -19,10 +20,8 @@
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,20 +48,6 @@ std::atomic<bool> g_bQuit{false};
 void OnQuitSignal(int)
 {
     g_bQuit = true;
-}
-
-int FreeUdpPort()
-{
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof(address);
-    if (nSocket < 0 || bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
-        std::abort();
-    close(nSocket);
-    return ntohs(address.sin_port);
 }
 
 /*
@@ -349,7 +334,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     char szFolder[] = "/tmp/zelk-relay-load-XXXXXX";
     if (!mkdtemp(szFolder))
         return result;
-    const int nPort = FreeUdpPort();
+    const int nPort = FuzzServer::FreeUdpPort(INADDR_LOOPBACK);
     SChild child;
     if (bServer)
     {

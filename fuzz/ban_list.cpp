@@ -1,51 +1,14 @@
 // Fuzzes the ban list file: the bytes of one input are "zelk-svr.banlist",
 // loaded and then rewritten by an unban.
-#include "core/CServer.h"
-#include "core/ServerMain.h"
+#include "FuzzServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "core/CServer.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-/*
-==================
-StartServerInTempFolder
-
-One server for the whole run, on a port that is free now, in a folder of its
-own; its console output goes nowhere.
-==================
-*/
-void StartServerInTempFolder()
-{
-    char szFolder[] = "/tmp/zelk-fuzz-XXXXXX";
-    if (!mkdtemp(szFolder) || chdir(szFolder) != 0)
-        std::abort();
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    socklen_t nLength = sizeof(address);
-    if (nSocket < 0 || bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
-        std::abort();
-    close(nSocket);
-    FILE* pConfig = std::fopen("server.cfg", "w");
-    std::fprintf(pConfig, "port %d\n", ntohs(address.sin_port));
-    std::fclose(pConfig);
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
-    CreateServer();
-}
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartServerInTempFolder();
+    FuzzServer::StartServerInTempFolder();
     return 0;
 }
 

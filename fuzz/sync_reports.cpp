@@ -2,6 +2,8 @@
 // joined, spawned client, through the real handlers of an in-process server
 // with a second player watching, followed by a frame (relay, kick, streamer).
 // The first byte picks the report; the rest is its payload.
+#include "FuzzServer.h"
+
 #include "core/CServer.h"
 #include "core/ServerMain.h"
 #include "net/SyncHandlers.h"
@@ -12,9 +14,7 @@
 #include "plugins/FunctionTable.h"
 #include "shared/network/MessageIds.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,20 +28,6 @@ u32 s_nTick = 1000000;
 u32 FuzzTickSource()
 {
     return s_nTick;
-}
-
-int FreeUdpPort()
-{
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t nLength = sizeof(address);
-    if (nSocket < 0 || bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
-        abort();
-    close(nSocket);
-    return ntohs(address.sin_port);
 }
 
 // A joined and spawned player in the slot (re-made after a kick).
@@ -71,7 +57,7 @@ void StartServer()
     FILE* pConfig = std::fopen("server.cfg", "w");
     if (!pConfig)
         abort();
-    std::fprintf(pConfig, "port %d\n", FreeUdpPort());
+    std::fprintf(pConfig, "port %d\n", FuzzServer::FreeUdpPort(INADDR_LOOPBACK));
     std::fclose(pConfig);
     Platform::SetTickSource(&FuzzTickSource);
     g_pPluginManager = new CPluginManager();

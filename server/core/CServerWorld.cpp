@@ -9,6 +9,7 @@
 #include "players/PlayerMessages.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/MessageIds.h"
+#include "shared/network/PayloadWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -244,7 +245,8 @@ void CServer::SetServerName(const char* szName)
     std::snprintf(m_szServerName, sizeof(m_szServerName), "%s", szName);
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SERVER_NAME);
-    PlayerMessages::WriteStr8(bs, m_szServerName);
+    CPayloadWriter writer(&bs);
+    writer.WriteStr8(m_szServerName);
     PlayerMessages::SendToAll(bs, ID_SERVER_NAME);
 }
 
@@ -306,14 +308,15 @@ void CServer::SendJoinInfo(CPlayer* pPlayer)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_JOIN_ACCEPTED);
-    bs.Write(pPlayer->GetKey());
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(pPlayer->GetKey());
     for (f32 fBound : m_fWorldBounds)
-        bs.Write(fBound);
-    PlayerMessages::WriteStr8(bs, m_szServerName);
-    PlayerMessages::WriteStr8(bs, pPlayer->GetName());
+        writer.WriteF32(fBound);
+    writer.WriteStr8(m_szServerName);
+    writer.WriteStr8(pPlayer->GetName());
     // The store's file list joins here with the store catalogue.
     u8 nFileCount = 0;
-    bs.Write(nFileCount);
+    writer.WriteU8(nFileCount);
     if (nFileCount > 0)
         pPlayer->SetDownloadPending(true);
     PlayerMessages::SendTo(pPlayer->GetId(), bs, ID_JOIN_ACCEPTED);

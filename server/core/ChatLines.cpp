@@ -4,6 +4,7 @@
 #include "players/CPlayer.h"
 #include "players/PlayerMessages.h"
 #include "shared/network/MessageIds.h"
+#include "shared/network/PayloadWriter.h"
 #include "plugins/FunctionTable.h"
 
 namespace
@@ -155,8 +156,9 @@ void CServer::SendClientMessage(CPlayer* pPlayer, u32 nColour, const char* szTex
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_CLIENT_MESSAGE);
-    bs.Write(nColour);
-    PlayerMessages::WriteStr32(bs, szText);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(nColour);
+    writer.WriteStr32(szText);
     if (pPlayer)
         PlayerMessages::SendTo(pPlayer->GetId(), bs, ID_CLIENT_MESSAGE);
     else
@@ -172,8 +174,9 @@ void CServer::SendGameMessage(CPlayer* pPlayer, u32 nType, const char* szText)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_GAME_MESSAGE);
-    bs.Write(nType);
-    PlayerMessages::WriteStr32(bs, szText);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(nType);
+    writer.WriteStr32(szText);
     if (pPlayer)
         PlayerMessages::SendTo(pPlayer->GetId(), bs, ID_GAME_MESSAGE);
     else

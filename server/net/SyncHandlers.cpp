@@ -29,74 +29,72 @@ CPlayer* AcceptingPlayer(u32 nPlayerIndex, const CPayloadReader& reader)
         return nullptr;
     return pPlayer;
 }
+
+/*
+==================
+HandleReport
+
+What every state report goes through: the join guard, the sequence that
+leads the payload, the kind's records, and only for a report read whole and
+a running server, the acknowledgement and the kind's processing under the
+player's lock.
+==================
+*/
+template <typename ReadRecords, typename Process>
+void HandleReport(u32 nPlayerIndex, const u8* pPayload, u32 nLength, ReadRecords readRecords, Process process)
+{
+    CheckJoined(nPlayerIndex);
+    CPayloadReader reader(pPayload, nLength);
+    const u32 nSequence = reader.ReadU32();
+    readRecords(reader);
+    CPlayer* pPlayer = AcceptingPlayer(nPlayerIndex, reader);
+    if (!pPlayer)
+        return;
+    pPlayer->Lock();
+    pPlayer->AcknowledgeSequence(nSequence);
+    process(pPlayer);
+    pPlayer->Unlock();
+}
 } // namespace
 
 void HandleOnFootSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
-    CheckJoined(nPlayerIndex);
-    CPayloadReader reader(pPayload, nLength);
-    const u32 nSequence = reader.ReadU32();
     OnFootSyncRecord record;
-    ReadOnFootSyncRecord(reader, record);
-    CPlayer* pPlayer = AcceptingPlayer(nPlayerIndex, reader);
-    if (!pPlayer)
-        return;
-    pPlayer->Lock();
-    pPlayer->AcknowledgeSequence(nSequence);
-    pPlayer->ProcessOnFootSync(record, true);
-    pPlayer->Unlock();
+    HandleReport(nPlayerIndex, pPayload, nLength,
+                 [&](CPayloadReader& reader) { ReadOnFootSyncRecord(reader, record); },
+                 [&](CPlayer* pPlayer) { pPlayer->ProcessOnFootSync(record, true); });
 }
 
 void HandleAimSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
-    CheckJoined(nPlayerIndex);
-    CPayloadReader reader(pPayload, nLength);
-    const u32 nSequence = reader.ReadU32();
     OnFootSyncRecord record;
     AimSyncRecord aim;
-    ReadOnFootSyncRecord(reader, record);
-    ReadAimSyncRecord(reader, aim);
-    CPlayer* pPlayer = AcceptingPlayer(nPlayerIndex, reader);
-    if (!pPlayer)
-        return;
-    pPlayer->Lock();
-    pPlayer->AcknowledgeSequence(nSequence);
-    pPlayer->ProcessAimSync(record, aim);
-    pPlayer->Unlock();
+    HandleReport(nPlayerIndex, pPayload, nLength,
+                 [&](CPayloadReader& reader) {
+                     ReadOnFootSyncRecord(reader, record);
+                     ReadAimSyncRecord(reader, aim);
+                 },
+                 [&](CPlayer* pPlayer) { pPlayer->ProcessAimSync(record, aim); });
 }
 
 void HandleDriverSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
-    CheckJoined(nPlayerIndex);
-    CPayloadReader reader(pPayload, nLength);
-    const u32 nSequence = reader.ReadU32();
     DriverSyncHeader header;
     VehicleSyncRecord record;
-    ReadDriverSyncHeader(reader, header);
-    ReadVehicleSyncRecord(reader, record);
-    CPlayer* pPlayer = AcceptingPlayer(nPlayerIndex, reader);
-    if (!pPlayer)
-        return;
-    pPlayer->Lock();
-    pPlayer->AcknowledgeSequence(nSequence);
-    pPlayer->ProcessDriverSync(header, record);
-    pPlayer->Unlock();
+    HandleReport(nPlayerIndex, pPayload, nLength,
+                 [&](CPayloadReader& reader) {
+                     ReadDriverSyncHeader(reader, header);
+                     ReadVehicleSyncRecord(reader, record);
+                 },
+                 [&](CPlayer* pPlayer) { pPlayer->ProcessDriverSync(header, record); });
 }
 
 void HandlePassengerSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
-    CheckJoined(nPlayerIndex);
-    CPayloadReader reader(pPayload, nLength);
-    const u32 nSequence = reader.ReadU32();
     PassengerSyncRecord record;
-    ReadPassengerSyncRecord(reader, record);
-    CPlayer* pPlayer = AcceptingPlayer(nPlayerIndex, reader);
-    if (!pPlayer)
-        return;
-    pPlayer->Lock();
-    pPlayer->AcknowledgeSequence(nSequence);
-    pPlayer->ProcessPassengerSync(record);
-    pPlayer->Unlock();
+    HandleReport(nPlayerIndex, pPayload, nLength,
+                 [&](CPayloadReader& reader) { ReadPassengerSyncRecord(reader, record); },
+                 [&](CPlayer* pPlayer) { pPlayer->ProcessPassengerSync(record); });
 }
 
 void RegisterSyncHandlers(CNetwork* pNetwork)

@@ -285,8 +285,7 @@ void CPlayer::StreamInTo(CPlayer* pViewer)
     writer.WriteU8(m_nTeam);
     writer.WriteU8(m_nSkin);
     writer.WriteU8(m_nAlpha);
-    const f32 afPosition[3] = {m_vecPosition.x, m_vecPosition.y, m_vecPosition.z};
-    writer.WriteVec3(afPosition);
+    PlayerMessages::WriteVector(writer, m_vecPosition);
     writer.WriteF32(m_fHeading);
     writer.WriteU16(m_nVehicleId);
     writer.WriteU8(m_nPassengerSeat == 255 ? 0 : static_cast<u8>(m_nPassengerSeat + 1));

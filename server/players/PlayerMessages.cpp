@@ -7,8 +7,7 @@
 
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
-
-#include <cstring>
+#include "shared/network/PayloadWriter.h"
 
 namespace
 {
@@ -24,6 +23,24 @@ PacketReliability ReliabilityOf(u32 nId)
     default:
         return RELIABLE_ORDERED;
     }
+}
+
+/*
+==================
+BeginJoin
+
+152 about a player: key, colour, option flags, name. The payload is the same
+whether it goes to one player or to all the others.
+==================
+*/
+void BeginJoin(RakNet::BitStream& bs, const CPlayer& player)
+{
+    PlayerMessages::Begin(bs, ID_PLAYER_JOIN);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(player.GetKey());
+    writer.WriteU32(player.GetColour());
+    writer.WriteU16(player.GetOptionFlags());
+    writer.WriteStr8(player.GetName());
 }
 } // namespace
 
@@ -43,55 +60,14 @@ void Begin(RakNet::BitStream& bs, u32 nId)
 ==================
 WriteVector
 
-Reversing the 12 bytes as a whole puts z first, each value big-endian; the
-stream's typed writes are big-endian already, so the values go in reverse.
+Reversing the 12 bytes as a whole puts z first, each value big-endian, which
+is the writer's reversed vec3.
 ==================
 */
-void WriteVector(RakNet::BitStream& bs, const CVector& v)
+void WriteVector(CPayloadWriter& writer, const CVector& v)
 {
-    bs.Write(v.z);
-    bs.Write(v.y);
-    bs.Write(v.x);
-}
-
-/*
-==================
-WriteStr8
-==================
-*/
-void WriteStr8(RakNet::BitStream& bs, const char* szText)
-{
-    size_t nLength = std::strlen(szText);
-    if (nLength > 0xFF)
-        nLength = 0xFF;
-    bs.Write(static_cast<u8>(nLength));
-    bs.Write(szText, static_cast<unsigned int>(nLength));
-}
-
-/*
-==================
-WriteStr16
-==================
-*/
-void WriteStr16(RakNet::BitStream& bs, const char* szText)
-{
-    size_t nLength = std::strlen(szText);
-    if (nLength > 0xFFFF)
-        nLength = 0xFFFF;
-    bs.Write(static_cast<u16>(nLength));
-    bs.Write(szText, static_cast<unsigned int>(nLength));
-}
-
-/*
-==================
-WriteStr32
-==================
-*/
-void WriteStr32(RakNet::BitStream& bs, const char* szText)
-{
-    u32 nLength = static_cast<u32>(std::strlen(szText));
-    bs.Write(nLength);
-    bs.Write(szText, nLength);
+    const f32 afValue[3] = {v.x, v.y, v.z};
+    writer.WriteVec3(afValue);
 }
 
 /*
@@ -146,17 +122,13 @@ void SendEmptyTo(i32 nPlayerId, u32 nId)
 ==================
 CPlayer::SendJoinTo
 
-152 about this player to one other: key, colour, option flags, name.
+152 about this player to one other.
 ==================
 */
 void CPlayer::SendJoinTo(CPlayer* pTo)
 {
     RakNet::BitStream bs;
-    PlayerMessages::Begin(bs, ID_PLAYER_JOIN);
-    bs.Write(m_nKey);
-    bs.Write(m_nColour);
-    bs.Write(m_nOptionFlags);
-    PlayerMessages::WriteStr8(bs, m_szName);
+    BeginJoin(bs, *this);
     PlayerMessages::SendTo(pTo->GetId(), bs, ID_PLAYER_JOIN);
 }
 
@@ -168,11 +140,7 @@ CPlayer::SendJoinToOthers
 void CPlayer::SendJoinToOthers()
 {
     RakNet::BitStream bs;
-    PlayerMessages::Begin(bs, ID_PLAYER_JOIN);
-    bs.Write(m_nKey);
-    bs.Write(m_nColour);
-    bs.Write(m_nOptionFlags);
-    PlayerMessages::WriteStr8(bs, m_szName);
+    BeginJoin(bs, *this);
     PlayerMessages::SendToAllExcept(m_nId, bs, ID_PLAYER_JOIN);
 }
 
@@ -185,8 +153,9 @@ void CPlayer::SendLeaveToOthers()
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_LEAVE);
-    bs.Write(m_nKey);
-    bs.Write(m_nDisconnectReason);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(m_nKey);
+    writer.WriteU8(m_nDisconnectReason);
     PlayerMessages::SendToAllExcept(m_nId, bs, ID_PLAYER_LEAVE);
 }
 
@@ -199,8 +168,9 @@ void CPlayer::SendNameToAll()
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_NAME);
-    bs.Write(m_nKey);
-    PlayerMessages::WriteStr8(bs, m_szName);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(m_nKey);
+    writer.WriteStr8(m_szName);
     PlayerMessages::SendToAll(bs, ID_PLAYER_NAME);
 }
 
@@ -213,10 +183,11 @@ void CPlayer::SendDeathToAll(u8 nReason, u8 nKillerId, u8 nBodyPart)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_DEATH);
-    bs.Write(m_nKey);
-    bs.Write(nReason);
-    bs.Write(nKillerId);
-    bs.Write(nBodyPart);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(m_nKey);
+    writer.WriteU8(nReason);
+    writer.WriteU8(nKillerId);
+    writer.WriteU8(nBodyPart);
     PlayerMessages::SendToAll(bs, ID_PLAYER_DEATH);
 }
 
@@ -229,8 +200,9 @@ void CPlayer::SendSkinTo(CPlayer* pTo)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_SKIN);
-    bs.Write(m_nId);
-    bs.Write(m_nSkin);
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(m_nId);
+    writer.WriteU8(m_nSkin);
     PlayerMessages::SendTo(pTo->GetId(), bs, ID_PLAYER_SKIN);
 }
 
@@ -243,8 +215,9 @@ void CPlayer::SendTeamTo(CPlayer* pTo)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_TEAM);
-    bs.Write(m_nId);
-    bs.Write(m_nTeam);
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(m_nId);
+    writer.WriteU8(m_nTeam);
     PlayerMessages::SendTo(pTo->GetId(), bs, ID_PLAYER_TEAM);
 }
 
@@ -257,8 +230,9 @@ void CPlayer::SendColourToAll()
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_COLOUR);
-    bs.Write(m_nId);
-    bs.Write(m_nColour);
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(m_nId);
+    writer.WriteU32(m_nColour);
     PlayerMessages::SendToAll(bs, ID_PLAYER_COLOUR);
 }
 
@@ -271,8 +245,9 @@ void CPlayer::SendPublicOptionsTo(CPlayer* pTo)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_OPTIONS_PUBLIC);
-    bs.Write(m_nId);
-    bs.Write(static_cast<u16>(m_nOptionFlags & PUBLIC_OPTION_MASK));
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(m_nId);
+    writer.WriteU16(static_cast<u16>(m_nOptionFlags & PUBLIC_OPTION_MASK));
     PlayerMessages::SendTo(pTo->GetId(), bs, ID_PLAYER_OPTIONS_PUBLIC);
 }
 
@@ -288,8 +263,9 @@ void CPlayer::SendOptionFlags(bool bToViewers)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_PLAYER_OPTIONS);
-    bs.Write(m_nOptionFlags);
-    bs.Write(m_nSecondaryFlags);
+    CPayloadWriter writer(&bs);
+    writer.WriteU16(m_nOptionFlags);
+    writer.WriteU8(m_nSecondaryFlags);
     PlayerMessages::SendTo(m_nId, bs, ID_PLAYER_OPTIONS);
     if (!bToViewers)
         return;
@@ -308,7 +284,8 @@ void CPlayer::SendKickNotice(bool bBanned)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_KICK_NOTICE);
-    bs.Write(static_cast<u8>(bBanned ? 1 : 0));
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(static_cast<u8>(bBanned ? 1 : 0));
     PlayerMessages::SendTo(m_nId, bs, ID_KICK_NOTICE);
 }
 
@@ -321,7 +298,8 @@ void CPlayer::SendSpectateTarget(u32 nTargetKey)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SPECTATE_TARGET);
-    bs.Write(nTargetKey);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(nTargetKey);
     PlayerMessages::SendTo(m_nId, bs, ID_SPECTATE_TARGET);
 }
 
@@ -334,7 +312,8 @@ void CPlayer::SendPosition()
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SET_POSITION);
-    PlayerMessages::WriteVector(bs, m_vecPosition);
+    CPayloadWriter writer(&bs);
+    PlayerMessages::WriteVector(writer, m_vecPosition);
     PlayerMessages::SendTo(m_nId, bs, ID_SET_POSITION);
 }
 
@@ -347,7 +326,8 @@ void CPlayer::SendHeading()
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SET_HEADING);
-    bs.Write(m_fHeading);
+    CPayloadWriter writer(&bs);
+    writer.WriteF32(m_fHeading);
     PlayerMessages::SendTo(m_nId, bs, ID_SET_HEADING);
 }
 
@@ -360,8 +340,9 @@ void CPlayer::SendCameraView(const CVector& vecPosition, const CVector& vecLookA
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SET_CAMERA_VIEW);
-    PlayerMessages::WriteVector(bs, vecPosition);
-    PlayerMessages::WriteVector(bs, vecLookAt);
+    CPayloadWriter writer(&bs);
+    PlayerMessages::WriteVector(writer, vecPosition);
+    PlayerMessages::WriteVector(writer, vecLookAt);
     PlayerMessages::SendTo(m_nId, bs, ID_SET_CAMERA_VIEW);
 }
 
@@ -374,10 +355,11 @@ void CPlayer::SendSetWeapon(u32 nStamp, u8 nWeapon, u16 nAmmo, bool bSelect)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SET_WEAPON);
-    bs.Write(nStamp);
-    bs.Write(nWeapon);
-    bs.Write(nAmmo);
-    bs.Write(static_cast<u8>(bSelect ? 1 : 0));
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(nStamp);
+    writer.WriteU8(nWeapon);
+    writer.WriteU16(nAmmo);
+    writer.WriteU8(static_cast<u8>(bSelect ? 1 : 0));
     PlayerMessages::SendTo(m_nId, bs, ID_SET_WEAPON);
 }
 
@@ -390,7 +372,8 @@ void CPlayer::SendRemoveAllWeapons(u32 nStamp)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_REMOVE_ALL_WEAPONS);
-    bs.Write(nStamp);
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(nStamp);
     PlayerMessages::SendTo(m_nId, bs, ID_REMOVE_ALL_WEAPONS);
 }
 
@@ -406,13 +389,14 @@ void CPlayer::SendExplosion(u8 nType, f32 x, f32 y, f32 z, const CPlayer* pRespo
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_EXPLOSION);
-    bs.Write(nType);
-    bs.Write(x);
-    bs.Write(y);
-    bs.Write(z);
-    bs.Write(pResponsible ? pResponsible->GetKey() : 0xFFFFFFFFu);
-    bs.Write(nFlag);
-    bs.Write(nVehicleId);
+    CPayloadWriter writer(&bs);
+    writer.WriteU8(nType);
+    writer.WriteF32(x);
+    writer.WriteF32(y);
+    writer.WriteF32(z);
+    writer.WriteU32(pResponsible ? pResponsible->GetKey() : 0xFFFFFFFFu);
+    writer.WriteU8(nFlag);
+    writer.WriteU16(nVehicleId);
     PlayerMessages::SendTo(m_nId, bs, ID_EXPLOSION);
 }
 
@@ -427,9 +411,10 @@ void CPlayer::SendPointEvent(u16 nEventId, f32 x, f32 y, f32 z)
 {
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_POINT_EVENT);
-    bs.Write(nEventId);
-    bs.Write(x);
-    bs.Write(y);
-    bs.Write(z);
+    CPayloadWriter writer(&bs);
+    writer.WriteU16(nEventId);
+    writer.WriteF32(x);
+    writer.WriteF32(y);
+    writer.WriteF32(z);
     PlayerMessages::SendTo(m_nId, bs, ID_POINT_EVENT);
 }

@@ -54,6 +54,24 @@ inline bool ReleaseAndTestGone(IRefCounter* pEntity)
         return true;
     return pEntity->m_bDeletePending != 0;
 }
+// The loop of every kind: plugins 0 .. count - 1 in load order, each slot read
+// anew and a null one skipped without any lock or call. The kind's step calls
+// the slot (with its locks) and returns false to end the loop. AlwaysOne gives
+// 1 whatever the plugins returned.
+template <typename Tables, typename Slot, typename Step>
+inline i32 ForEachSlot(const Tables& aTables, const i32& nCount, Slot PluginCallbackTable::*pSlot, EPluginResult eRule, Step step)
+{
+    i32 nCombined = 1;
+    for (i32 i = 0; i < nCount; ++i)
+    {
+        auto pfnSlot = aTables[i].*pSlot;
+        if (!pfnSlot)
+            continue;
+        if (!step(pfnSlot, nCombined))
+            break;
+    }
+    return eRule == EPluginResult::AlwaysOne ? 1 : nCombined;
+}
 } // namespace PluginLocking
 
 /*
@@ -66,16 +84,9 @@ No entity: every plugin (FirstZero: until the first 0).
 template <typename Slot, typename... Args>
 i32 CPluginManager::DispatchNone(Slot PluginCallbackTable::*pSlot, EPluginResult eRule, Args... args)
 {
-    i32 nCombined = 1;
-    for (i32 i = 0; i < m_nPluginCount; ++i)
-    {
-        auto pfnSlot = m_aCallbackTables[i].*pSlot;
-        if (!pfnSlot)
-            continue;
-        if (!PluginLocking::Combine(eRule, PluginLocking::CallSlot(pfnSlot, args...), nCombined))
-            break;
-    }
-    return eRule == EPluginResult::AlwaysOne ? 1 : nCombined;
+    return PluginLocking::ForEachSlot(m_aCallbackTables, m_nPluginCount, pSlot, eRule, [&](auto pfnSlot, i32& nCombined) {
+        return PluginLocking::Combine(eRule, PluginLocking::CallSlot(pfnSlot, args...), nCombined);
+    });
 }
 
 /*
@@ -89,18 +100,11 @@ deletion (or destroyed) after a call. The first plugin is always called.
 template <typename Slot, typename... Args>
 i32 CPluginManager::DispatchSingle(IRefCounter* pEntity, Slot PluginCallbackTable::*pSlot, EPluginResult eRule, Args... args)
 {
-    i32 nCombined = 1;
-    for (i32 i = 0; i < m_nPluginCount; ++i)
-    {
-        auto pfnSlot = m_aCallbackTables[i].*pSlot;
-        if (!pfnSlot)
-            continue;
+    return PluginLocking::ForEachSlot(m_aCallbackTables, m_nPluginCount, pSlot, eRule, [&](auto pfnSlot, i32& nCombined) {
         pEntity->Lock();
         const bool bGoOn = PluginLocking::Combine(eRule, PluginLocking::CallSlot(pfnSlot, args...), nCombined);
-        if (PluginLocking::ReleaseAndTestGone(pEntity) || !bGoOn)
-            break;
-    }
-    return eRule == EPluginResult::AlwaysOne ? 1 : nCombined;
+        return !PluginLocking::ReleaseAndTestGone(pEntity) && bGoOn;
+    });
 }
 
 /*
@@ -115,18 +119,11 @@ so a release never destroys it again.
 template <typename Slot, typename... Args>
 i32 CPluginManager::DispatchNeverStop(IRefCounter* pEntity, Slot PluginCallbackTable::*pSlot, EPluginResult eRule, Args... args)
 {
-    i32 nCombined = 1;
-    for (i32 i = 0; i < m_nPluginCount; ++i)
-    {
-        auto pfnSlot = m_aCallbackTables[i].*pSlot;
-        if (!pfnSlot)
-            continue;
+    return PluginLocking::ForEachSlot(m_aCallbackTables, m_nPluginCount, pSlot, eRule, [&](auto pfnSlot, i32& nCombined) {
         pEntity->Lock();
         PluginLocking::Combine(eRule, PluginLocking::CallSlot(pfnSlot, args...), nCombined);
-        if (pEntity->Unlock())
-            break; // destroyed after all: nothing left to lock
-    }
-    return eRule == EPluginResult::AlwaysOne ? 1 : nCombined;
+        return !pEntity->Unlock(); // destroyed after all: nothing left to lock
+    });
 }
 
 /*
@@ -143,21 +140,14 @@ its vehicle).
 template <typename Slot, typename... Args>
 i32 CPluginManager::DispatchPair(IRefCounter* pPlayer, IRefCounter* pOther, bool bExitPair, Slot PluginCallbackTable::*pSlot, EPluginResult eRule, Args... args)
 {
-    i32 nCombined = 1;
-    for (i32 i = 0; i < m_nPluginCount; ++i)
-    {
-        auto pfnSlot = m_aCallbackTables[i].*pSlot;
-        if (!pfnSlot)
-            continue;
+    return PluginLocking::ForEachSlot(m_aCallbackTables, m_nPluginCount, pSlot, eRule, [&](auto pfnSlot, i32& nCombined) {
         pPlayer->Lock();
         pOther->Lock();
         const bool bGoOn = PluginLocking::Combine(eRule, PluginLocking::CallSlot(pfnSlot, args...), nCombined);
         const bool bPlayerGone = bExitPair ? pPlayer->Unlock() : PluginLocking::ReleaseAndTestGone(pPlayer);
         const bool bOtherGone = PluginLocking::ReleaseAndTestGone(pOther);
-        if (bPlayerGone || bOtherGone || !bGoOn)
-            break;
-    }
-    return eRule == EPluginResult::AlwaysOne ? 1 : nCombined;
+        return !bPlayerGone && !bOtherGone && bGoOn;
+    });
 }
 
 /*

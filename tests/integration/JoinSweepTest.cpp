@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -87,66 +88,74 @@ bool RunUntil(TestServer& server, CSilentClient& client, Condition condition)
 }
 
 const char* const SWEEP_LINE = "Disconnecting client at ID 0 - hasn't told us who he is.";
+
+// A started server with one silent client connected and waiting in slot 0;
+// the client is made after the server has started.
+class JoinSweep : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Server.Start();
+        CServer& s = *m_Server.Server();
+        m_pClient = std::make_unique<CSilentClient>();
+        ASSERT_TRUE(m_pClient->Connect(m_Server.Port()));
+        ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return m_pClient->m_bAccepted && s.GetConnectionState(0) == 1; }));
+    }
+
+    TestServer m_Server;
+    std::unique_ptr<CSilentClient> m_pClient;
+};
 } // namespace
 
-TEST(JoinSweep, SilentConnectionIsDroppedWithoutNoticeAfterItsDeadline)
+TEST_F(JoinSweep, SilentConnectionIsDroppedWithoutNoticeAfterItsDeadline)
 {
-    TestServer server;
-    server.Start();
-    CServer& s = *server.Server();
-    CSilentClient client;
-    ASSERT_TRUE(client.Connect(server.Port()));
-    ASSERT_TRUE(RunUntil(server, client, [&] { return client.m_bAccepted && s.GetConnectionState(0) == 1; }));
+    CServer& s = *m_Server.Server();
     EXPECT_EQ(s.GetJoinDeadline(0), TestServer::Now() + 2500);
 
     // Exactly at the deadline: still waiting.
-    server.AdvanceTime(2500);
-    server.RunFrame();
+    m_Server.AdvanceTime(2500);
+    m_Server.RunFrame();
     EXPECT_EQ(s.GetConnectionState(0), 1);
-    EXPECT_EQ(server.Log().find(SWEEP_LINE), std::string::npos);
+    EXPECT_EQ(m_Server.Log().find(SWEEP_LINE), std::string::npos);
 
     // Past it, but within 100 ms of the last sweep: no sweep yet.
-    server.AdvanceTime(50);
-    server.RunFrame();
+    m_Server.AdvanceTime(50);
+    m_Server.RunFrame();
     EXPECT_EQ(s.GetConnectionState(0), 1);
 
     // The next sweep drops it.
-    server.AdvanceTime(51);
-    server.RunFrame();
+    m_Server.AdvanceTime(51);
+    m_Server.RunFrame();
     EXPECT_EQ(s.GetConnectionState(0), 0);
     EXPECT_EQ(s.GetJoinDeadline(0), 0u);
-    EXPECT_NE(server.Log().find(std::string(SWEEP_LINE) + "\n"), std::string::npos);
+    EXPECT_NE(m_Server.Log().find(std::string(SWEEP_LINE) + "\n"), std::string::npos);
 
-    ASSERT_TRUE(RunUntil(server, client, [&] { return g_pNetwork->GetPeer()->NumberOfConnections() == 0; }));
+    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return g_pNetwork->GetPeer()->NumberOfConnections() == 0; }));
     // Give a notice, if one had been sent, time to arrive.
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settle)
     {
-        client.Pump();
+        m_pClient->Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(client.m_nDisconnectionNotices, 0);
+    EXPECT_EQ(m_pClient->m_nDisconnectionNotices, 0);
     // Logged once only.
-    const std::string strLog = server.Log();
+    const std::string strLog = m_Server.Log();
     EXPECT_EQ(strLog.find(SWEEP_LINE), strLog.rfind(SWEEP_LINE));
 }
 
-TEST(JoinSweep, ClientThatClosesFreesItsSlot)
+TEST_F(JoinSweep, ClientThatClosesFreesItsSlot)
 {
-    TestServer server;
-    server.Start();
-    CServer& s = *server.Server();
-    CSilentClient client;
-    ASSERT_TRUE(client.Connect(server.Port()));
-    ASSERT_TRUE(RunUntil(server, client, [&] { return client.m_bAccepted && s.GetConnectionState(0) == 1; }));
+    CServer& s = *m_Server.Server();
 
-    client.Close();
-    ASSERT_TRUE(RunUntil(server, client, [&] { return s.GetConnectionState(0) == 0; }));
+    m_pClient->Close();
+    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return s.GetConnectionState(0) == 0; }));
     EXPECT_EQ(s.GetJoinDeadline(0), 0u);
     // No sweep line: the slot was already free when its deadline passed.
-    server.AdvanceTime(5000);
-    server.RunFrame();
-    EXPECT_EQ(server.Log().find(SWEEP_LINE), std::string::npos);
+    m_Server.AdvanceTime(5000);
+    m_Server.RunFrame();
+    EXPECT_EQ(m_Server.Log().find(SWEEP_LINE), std::string::npos);
 }
 
 TEST(ConnectionState, OnlySlotsWithinTheLimitAndStatesUpToTwo)

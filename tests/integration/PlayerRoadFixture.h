@@ -154,24 +154,29 @@ inline std::string GetStr32At4(const std::vector<u8>& p)
     return std::string(p.begin() + 8, p.begin() + 8 + nLength);
 }
 
-class PlayerRoadTest : public ::testing::Test
+// What the in-process road fixtures share: a fresh plugin manager as the
+// server's, one test plugin loaded by the real loader from the server's
+// folder, the clients of a test and the frame loop that serves them.
+class PluginRoadTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // Copies <strName>.so from the test plugins into the server's plugins/
+    // folder and loads it from the server's folder, as the server does.
+    void LoadTestPlugin(const std::string& strName)
     {
         m_pManager = std::make_unique<CPluginManager>();
         g_pPluginManager = m_pManager.get();
         g_pServerFunctions = m_pManager->GetFunctionTable();
 
         namespace fs = std::filesystem;
-        fs::copy_file(fs::path(ZELK_TEST_PLUGIN_DIR) / "playertest.so", fs::path(m_Server.Dir().Path()) / "plugins" / "playertest.so",
+        const std::string strFile = strName + ".so";
+        fs::copy_file(fs::path(ZELK_TEST_PLUGIN_DIR) / strFile, fs::path(m_Server.Dir().Path()) / "plugins" / strFile,
                       fs::copy_options::overwrite_existing);
         fs::path old = fs::current_path();
         fs::current_path(m_Server.Dir().Path());
-        m_pManager->LoadPlugins("playertest");
+        m_pManager->LoadPlugins(strName.c_str());
         fs::current_path(old);
         ASSERT_EQ(m_pManager->GetPluginCount(), 1);
-        m_Server.Start();
     }
 
     void TearDown() override
@@ -206,6 +211,25 @@ protected:
         }
         return false;
     }
+
+    bool LogHas(const std::string& strLine) const { return m_Server.Log().find(strLine) != std::string::npos; }
+
+    std::unique_ptr<CPluginManager> m_pManager;
+    TestServer m_Server;
+    std::vector<std::unique_ptr<CPlayerClient>> m_Clients;
+};
+
+class PlayerRoadTest : public PluginRoadTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadTestPlugin("playertest");
+        if (HasFatalFailure())
+            return;
+        m_Server.Start();
+    }
+
     // A few frames more, for messages that must not come.
     void Settle(int nFrames = 60)
     {
@@ -229,10 +253,5 @@ protected:
     static u8 IdOf(const CPlayerClient& client) { return static_cast<u8>(GetU32(client.Find(ID_JOIN_ACCEPTED)->payload, 0) & 0xFF); }
     static CPlayer* PlayerOf(const CPlayerClient& client) { return g_pServer->GetPlayerPool()->GetPlayer(IdOf(client)); }
 
-    bool LogHas(const std::string& strLine) const { return m_Server.Log().find(strLine) != std::string::npos; }
     void WritePluginConfig(const std::string& strText) { m_Server.Dir().WriteFile("playertest.cfg", strText); }
-
-    std::unique_ptr<CPluginManager> m_pManager;
-    TestServer m_Server;
-    std::vector<std::unique_ptr<CPlayerClient>> m_Clients;
 };

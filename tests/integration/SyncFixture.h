@@ -14,23 +14,14 @@
 #include <cstring>
 #include <map>
 
-class SyncTest : public ::testing::Test
+class SyncTest : public PluginRoadTest
 {
 protected:
     void SetUp() override
     {
-        m_pManager = std::make_unique<CPluginManager>();
-        g_pPluginManager = m_pManager.get();
-        g_pServerFunctions = m_pManager->GetFunctionTable();
-
-        namespace fs = std::filesystem;
-        fs::copy_file(fs::path(ZELK_TEST_PLUGIN_DIR) / "recorder.so", fs::path(m_Server.Dir().Path()) / "plugins" / "recorder.so",
-                      fs::copy_options::overwrite_existing);
-        fs::path old = fs::current_path();
-        fs::current_path(m_Server.Dir().Path());
-        m_pManager->LoadPlugins("recorder");
-        fs::current_path(old);
-        ASSERT_EQ(m_pManager->GetPluginCount(), 1);
+        LoadTestPlugin("recorder");
+        if (HasFatalFailure())
+            return;
         u32 nCount = 0;
         m_pRecorder = static_cast<RecorderControl*>(const_cast<void*>(m_pManager->GetPluginExports(0, &nCount)));
         ASSERT_EQ(nCount, 1u);
@@ -40,17 +31,12 @@ protected:
     void TearDown() override
     {
         m_pRecorder->pfnHook = nullptr;
-        m_Clients.clear();
-        m_Server.Stop();
-        g_pPluginManager = nullptr;
-        g_pServerFunctions = nullptr;
+        PluginRoadTest::TearDown();
     }
 
     CPlayerClient& JoinedClient(const std::string& strName)
     {
-        m_Clients.push_back(std::make_unique<CPlayerClient>());
-        CPlayerClient& client = *m_Clients.back();
-        EXPECT_TRUE(client.Connect(static_cast<u16>(m_Server.Port())));
+        CPlayerClient& client = NewClient();
         client.Send(ID_JOIN_REQUEST, JoinRequest(strName));
         EXPECT_TRUE(RunUntil([&] { return client.Find(ID_JOIN_ACCEPTED) != nullptr; }));
         for (u32 i = 0; i < CPlayerPool::MAX_PLAYERS; ++i)
@@ -76,20 +62,6 @@ protected:
         return client;
     }
 
-    template <typename Pred>
-    bool RunUntil(Pred pred, int nFrames = 1500)
-    {
-        for (int i = 0; i < nFrames; ++i)
-        {
-            m_Server.RunFrame();
-            for (auto& pClient : m_Clients)
-                pClient->Poll();
-            if (pred())
-                return true;
-            usleep(2000);
-        }
-        return false;
-    }
     void Settle(int nFrames = 40)
     {
         RunUntil([] { return false; }, nFrames);
@@ -105,7 +77,6 @@ protected:
     u8 IdOf(const CPlayerClient& client) { return m_nIds[&client]; }
     u32 KeyOf(const CPlayerClient& client) { return m_nKeys[&client]; }
     CPlayer* PlayerOf(const CPlayerClient& client) { return g_pServer->GetPlayerPool()->GetPlayer(IdOf(client)); }
-    bool LogHas(const std::string& strLine) const { return m_Server.Log().find(strLine) != std::string::npos; }
 
     // A standing on-foot record at a point.
     static OnFootSyncRecord OnFootAt(f32 x, f32 y, f32 z)
@@ -150,10 +121,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nCalls; }));
     }
 
-    std::unique_ptr<CPluginManager> m_pManager;
     RecorderControl* m_pRecorder = nullptr;
-    TestServer m_Server;
-    std::vector<std::unique_ptr<CPlayerClient>> m_Clients;
     std::map<const CPlayerClient*, u8> m_nIds;
     std::map<const CPlayerClient*, u32> m_nKeys;
 };

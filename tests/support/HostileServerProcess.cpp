@@ -1,6 +1,7 @@
 #include "support/HostileServerProcess.h"
 
-#include <fcntl.h>
+#include "support/ProcessRunner.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,8 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "MessageIdentifiers.h"
@@ -63,14 +62,6 @@ void LimitAddressSpace()
     const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
 }
-
-std::string ReadWholeFile(const std::string& strPath)
-{
-    std::ifstream file(strPath, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 } // namespace
 
 /*
@@ -94,29 +85,9 @@ bool CHostileServerProcess::StartServer(u16 nPort)
         return false;
     m_pFolder = std::make_unique<TempDir>();
     m_pFolder->WriteFile("server.cfg", "port " + std::to_string(nPort) + "\n");
-    const std::string strFolder = m_pFolder->Path();
-    const std::string strOut = m_pFolder->File("stdout.txt");
-    const std::string strErr = m_pFolder->File("stderr.txt");
-    const char* szBinary = ZELK_SERVER_BINARY;
-
-    const pid_t nPid = fork();
+    const pid_t nPid = StartCapturedProcess(m_pFolder->Path(), ZELK_SERVER_BINARY, &LimitAddressSpace);
     if (nPid < 0)
         return false;
-    if (nPid == 0)
-    {
-        // Child: only async-signal-safe calls until exec.
-        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
-            _exit(127);
-        dup2(nOut, STDOUT_FILENO);
-        dup2(nErr, STDERR_FILENO);
-        close(nOut);
-        close(nErr);
-        LimitAddressSpace();
-        execl(szBinary, szBinary, static_cast<char*>(nullptr));
-        _exit(127);
-    }
     m_nPid = nPid;
     m_nStatus = -1;
     return true;
@@ -153,15 +124,7 @@ bool CHostileServerProcess::WaitForOutput(const std::string& strText, int nTimeo
 {
     if (!m_pFolder)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;)
-    {
-        if (ReadWholeFile(m_pFolder->File("stdout.txt")).find(strText) != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return WaitForCapturedOutput(m_pFolder->Path(), strText, nTimeoutMs);
 }
 
 /*

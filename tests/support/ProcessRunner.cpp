@@ -17,6 +17,67 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
 
 /*
 ==================
+StartCapturedProcess
+==================
+*/
+pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)())
+{
+    const std::string strOut = strFolder + "/stdout.txt";
+    const std::string strErr = strFolder + "/stderr.txt";
+
+    const pid_t nPid = fork();
+    if (nPid != 0)
+        return nPid;
+    // Child: only async-signal-safe calls until exec.
+    const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
+        _exit(127);
+    dup2(nOut, STDOUT_FILENO);
+    dup2(nErr, STDERR_FILENO);
+    close(nOut);
+    close(nErr);
+    if (pfnBeforeExec)
+        pfnBeforeExec();
+    execl(strBinary.c_str(), strBinary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+/*
+==================
+WaitForCapturedOutput
+
+The file is read again every poll: the process appends to it as it runs.
+==================
+*/
+bool WaitForCapturedOutput(const std::string& strFolder, const std::string& strText, int nTimeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    for (;;)
+    {
+        if (ReadWholeFile(strFolder + "/stdout.txt").find(strText) != std::string::npos)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+/*
+==================
+ReadWholeFile
+==================
+*/
+std::string ReadWholeFile(const std::string& strPath)
+{
+    std::ifstream file(strPath, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+/*
+==================
 ProcessRunner::~ProcessRunner
 
 A process still running at the end of a test is killed, never left behind.
@@ -42,26 +103,9 @@ bool ProcessRunner::Start(const std::string& strFolder, const std::string& strBi
     if (m_nPid > 0)
         return false;
     m_strFolder = strFolder;
-    const std::string strOut = strFolder + "/stdout.txt";
-    const std::string strErr = strFolder + "/stderr.txt";
-
-    const pid_t nPid = fork();
+    const pid_t nPid = StartCapturedProcess(strFolder, strBinary);
     if (nPid < 0)
         return false;
-    if (nPid == 0)
-    {
-        // Child: only async-signal-safe calls until exec.
-        const int nOut = open(strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nErr = open(strErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (nOut < 0 || nErr < 0 || chdir(strFolder.c_str()) != 0)
-            _exit(127);
-        dup2(nOut, STDOUT_FILENO);
-        dup2(nErr, STDERR_FILENO);
-        close(nOut);
-        close(nErr);
-        execl(strBinary.c_str(), strBinary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     m_nPid = nPid;
     m_nExitCode = -1;
     return true;
@@ -113,29 +157,8 @@ ProcessRunner::WaitForOutput
 */
 bool ProcessRunner::WaitForOutput(const std::string& strText, int nTimeoutMs) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    for (;;)
-    {
-        if (Stdout().find(strText) != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(POLL_INTERVAL);
-    }
+    return WaitForCapturedOutput(m_strFolder, strText, nTimeoutMs);
 }
 
-/*
-==================
-ProcessRunner::ReadCapture
-==================
-*/
-std::string ProcessRunner::ReadCapture(const char* szName) const
-{
-    std::ifstream file(m_strFolder + "/" + szName, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-std::string ProcessRunner::Stdout() const { return ReadCapture("stdout.txt"); }
-std::string ProcessRunner::Stderr() const { return ReadCapture("stderr.txt"); }
+std::string ProcessRunner::Stdout() const { return ReadWholeFile(m_strFolder + "/stdout.txt"); }
+std::string ProcessRunner::Stderr() const { return ReadWholeFile(m_strFolder + "/stderr.txt"); }

@@ -6,6 +6,18 @@
 #include <string>
 #include <sys/types.h>
 
+// Forks the binary with the folder as its working directory, no arguments and
+// its standard output and error captured to "stdout.txt" and "stderr.txt"
+// there. pfnBeforeExec, when given, runs in the child right before the exec
+// and may make only async-signal-safe calls. The child's pid, or -1.
+pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)() = nullptr);
+
+// Waits until the folder's captured standard output contains the text.
+bool WaitForCapturedOutput(const std::string& strFolder, const std::string& strText, int nTimeoutMs);
+
+// The whole file, or empty when it cannot be read.
+std::string ReadWholeFile(const std::string& strPath);
+
 class ProcessRunner
 {
 public:
@@ -34,8 +46,6 @@ public:
     std::string Stderr() const;
 
 private:
-    std::string ReadCapture(const char* szName) const;
-
     std::string m_strFolder;
     pid_t m_nPid = -1;
     int m_nExitCode = -1;
