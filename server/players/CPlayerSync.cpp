@@ -107,7 +107,13 @@ void CPlayer::ProcessOnFootSync(const OnFootSyncRecord& record, bool bRaiseEvent
 
     // An on-foot report from the seat means the player got out.
     if (m_nTargetVehicle != 0 && m_nEntryState == 3)
+    {
         LeaveVehicle(true);
+        // The exit event may have sent the player back to class selection,
+        // held it or deleted it: the report then stores nothing.
+        if (!m_bSpawned || m_bEntryHold || m_bDeletePending)
+            return;
+    }
 
     // Vehicle and object contacts resolve here once those entities exist; a
     // contact whose entity does not exist counts as none.

@@ -25,6 +25,10 @@ protected:
         u32 nCount = 0;
         m_pRecorder = static_cast<RecorderControl*>(const_cast<void*>(m_pManager->GetPluginExports(0, &nCount)));
         ASSERT_EQ(nCount, 1u);
+        // The library stays loaded for the whole process, so its record keeps
+        // the counts of earlier tests: start every test from zero.
+        std::fill(std::begin(m_pRecorder->calls), std::end(m_pRecorder->calls), 0);
+        std::memset(m_pRecorder->args, 0, sizeof(m_pRecorder->args));
         m_Server.Start();
     }
 
