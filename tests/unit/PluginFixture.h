@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,23 @@ protected:
 
     void TearDown() override
     {
+        // A library stays loaded for the whole process, and a later copy that
+        // lands on a recycled inode is the same library to the loader: leave
+        // no hook or result behind for the next test.
+        for (i32 nId = 0; m_pManager && nId < m_pManager->GetPluginCount(); ++nId)
+        {
+            if (RecorderControl* pControl = Recorder(nId))
+            {
+                pControl->pfnHook = nullptr;
+                pControl->user = nullptr;
+                for (int32_t& nResult : pControl->results)
+                    nResult = 1;
+                std::memset(pControl->calls, 0, sizeof(pControl->calls));
+                std::memset(pControl->args, 0, sizeof(pControl->args));
+                std::memset(pControl->text, 0, sizeof(pControl->text));
+                pControl->frameSeconds = 0.0f;
+            }
+        }
         g_pPluginManager = nullptr;
         g_pServerFunctions = nullptr;
         std::filesystem::current_path(m_OldFolder);
