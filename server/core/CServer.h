@@ -12,6 +12,8 @@ struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
 class CStreamer;
+class CVehicle;
+class CVehiclePool;
 
 class CServer
 {
@@ -111,6 +113,9 @@ public:
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
+    // Null before start-up made it and from the moment shutdown begins to
+    // destroy the vehicles, so nothing can create one that outlives it.
+    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -189,7 +194,7 @@ public:
     // Area effects: every player of the player grid's square around the
     // point that can see the world (CServerWorld.cpp).
     void CreateExplosion(u32 nWorld, u32 nType, f32 x, f32 y, f32 z, i32 nResponsiblePlayer, u32 nFlag);
-    // CreateExplosionAtVehicle joins here with the vehicle pool.
+    void CreateExplosionAtVehicle(CVehicle* pVehicle, u32 nType, f32 fOffsetX, f32 fOffsetY, f32 fOffsetZ, i32 nResponsiblePlayer);
     void SendPointEvent(u32 nWorld, u32 nEventId, f32 x, f32 y, f32 z);
 
     // Player classes (CServerClasses.cpp).
@@ -231,6 +236,7 @@ private:
 
     // The owned pools, the streamer and the radio stream list.
     CPlayerPool* m_pPlayerPool = nullptr;
+    CVehiclePool* m_pVehiclePool = nullptr;
     CStreamer* m_pStreamer = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CPlayer;
+class CVehicle;
 
 class CStreamer
 {
@@ -108,6 +109,13 @@ public:
     void StreamInPlayer(CPlayer* pViewer, CPlayer* pTarget);
     void StreamOutPlayer(CPlayer* pViewer, CPlayer* pTarget);
 
+    // Vehicles: flags by object, stream-in (236 and the vehicle's handling
+    // overrides) and stream-out (237, held back while an occupant of the
+    // vehicle is streamed in for the player).
+    bool IsVehicleStreamedFor(const CPlayer* pPlayer, const CVehicle* pVehicle) const;
+    void StreamInVehicle(CPlayer* pPlayer, CVehicle* pVehicle);
+    void StreamOutVehicle(CPlayer* pPlayer, CVehicle* pVehicle);
+
     // Viewer loop of a player: the most recent viewer first. The callback
     // may send and read flags but must not release nodes.
     void ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext);
@@ -135,10 +143,18 @@ public:
     void UpdatePlayer(CPlayer* pPlayer);
     void RemovePlayer(CPlayer* pPlayer);
     void DespawnPlayer(CPlayer* pPlayer);
+    void UpdateVehicle(CVehicle* pVehicle);
+    void RemoveVehicle(CVehicle* pVehicle);
+    // Offers a vehicle without syncer, or with a proximity syncer, to the
+    // nearest player within 100 that has it streamed in.
+    void CheckVehicleProximity(CVehicle* pVehicle);
 
     // Grid callbacks of the player kind: (entity found, context player).
     static bool PlayerNearPlayerCallback(void* pEntity, void* pContext);
     static bool PlayerNearTargetCallback(void* pEntity, void* pContext);
+    static bool VehicleNearPlayerCallback(void* pEntity, void* pContext);
+    static bool VehicleNearTargetCallback(void* pEntity, void* pContext);
+    static bool ProximityCandidateCallback(void* pEntity, void* pContext);
 
     // Node pool.
     CStreamNode* AllocNode();
@@ -148,6 +164,7 @@ public:
     u32 GetAllocatedNodeCount() const { return static_cast<u32>(m_Blocks.size()) * NODE_BLOCK_SIZE; }
     u32 GetViewerCount(u32 nTargetId) const;
     u8 GetPlayerCursor() const { return static_cast<u8>(m_nPlayerCursor); }
+    i32 GetVehicleCursor() const { return m_nVehicleCursor; }
 
 private:
     // One list family: its streamed and listed rows and its list heads.
