@@ -7,6 +7,7 @@
 #include "entities/CVehicle.h"
 #include "entities/CVehiclePool.h"
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -667,4 +668,40 @@ TEST_F(VehicleTest, NoVehicleCanBeCreatedOnceShutdownDestroysThem)
     EXPECT_EQ(g_Orders.deletedEvents, (std::vector<i32>{1, 2}));
     EXPECT_EQ(g_Orders.nCreateResult, 0);
     EXPECT_EQ(g_Orders.nDeleteResult, 0);
+}
+
+// An explosion at a vehicle: relative to the vehicle for the players that
+// have it, at the absolute point (offset turned by the vehicle) for others.
+TEST_F(VehicleTest, ExplosionAtVehicleIsRelativeOnlyWhereTheVehicleIsStreamed)
+{
+    CPlayerClient& alpha = SpawnedClient("Alpha");
+    CPlayerClient& beta = SpawnedClient("Beta");
+    ReportAt(alpha, 60.0f, 0.0f, 10.0f);
+    ReportAt(beta, 0.0f, 330.0f, 10.0f);
+    ASSERT_EQ(F()->CreateVehicle(130, 1, 0.0f, 0.0f, 10.0f, 0.0f, 0, 0), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_CREATE) != nullptr; }));
+    EXPECT_EQ(F()->IsVehicleStreamedForPlayer(1, IdOf(beta)), 0);
+    // Turned a quarter about z, the offset (200, 0, 0) points along +y or -y.
+    CVehicle* pVehicle = Vehicle(1);
+    pVehicle->SetRotationQuaternion(CQuaternion(0.0f, 0.0f, 0.70710678f, 0.70710678f), false);
+    const CVector vecPoint = pVehicle->GetRotationPtr()->RotateCopy(CVector(200.0f, 0.0f, 0.0f)) + *pVehicle->GetPositionPtr();
+    ASSERT_GT(std::fabs(vecPoint.y), 150.0f);
+    ReportAt(beta, 0.0f, vecPoint.y > 0 ? 330.0f : -330.0f, 10.0f);
+    ReportAt(alpha, 0.0f, vecPoint.y > 0 ? 60.0f : -60.0f, 10.0f);
+    g_pServer->CreateExplosionAtVehicle(pVehicle, 7, 200.0f, 0.0f, 0.0f, IdOf(alpha));
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_EXPLOSION) && beta.Find(ID_EXPLOSION); }));
+    const auto Explosion = [](u8 nType, f32 x, f32 y, f32 z, u32 nKey, u16 nVehicleId) {
+        RakNet::BitStream stream;
+        CPayloadWriter writer(&stream);
+        writer.WriteU8(nType);
+        writer.WriteF32(x);
+        writer.WriteF32(y);
+        writer.WriteF32(z);
+        writer.WriteU32(nKey);
+        writer.WriteU8(0);
+        writer.WriteU16(nVehicleId);
+        return Bytes(stream);
+    };
+    EXPECT_EQ(alpha.Find(ID_EXPLOSION)->payload, Explosion(7, 200.0f, 0.0f, 0.0f, KeyOf(alpha), 1));
+    EXPECT_EQ(beta.Find(ID_EXPLOSION)->payload, Explosion(7, vecPoint.x, vecPoint.y, vecPoint.z, KeyOf(alpha), 0));
 }
