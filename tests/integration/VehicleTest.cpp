@@ -244,6 +244,10 @@ TEST_F(VehicleTest, ProximitySyncerInAnotherWorldCountsAsNone)
     g_pServer->GetStreamer()->CheckVehicleProximity(Vehicle(1));
     ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_SYNC_RELEASE) && beta.Find(ID_VEHICLE_SYNC_ASSIGN); }));
     EXPECT_EQ(F()->GetVehicleSyncer(1), IdOf(beta));
+
+    // A player's world keeps the low 16 bits too, and 65536 is world 1.
+    PlayerOf(alpha)->SetWorld(65536);
+    EXPECT_EQ(PlayerOf(alpha)->GetWorld(), 1);
 }
 
 TEST_F(VehicleTest, UnoccupiedReportFromTheSyncerReachesTheOtherViewersOnly)
@@ -312,6 +316,15 @@ TEST_F(VehicleTest, UnoccupiedReportFromTheSyncerReachesTheOtherViewersOnly)
     alpha.Send(ID_UNOCCUPIED_VEHICLE_SYNC, UnoccupiedPayload(1, 0, record));
     ASSERT_TRUE(RunUntil([&] { return beta.Find(ID_VEHICLE_SYNC) != nullptr; }));
     EXPECT_EQ(F()->GetVehicleDamageData(1), 0x55u);
+
+    // Destroyed while Alpha syncs it: Alpha is released (250) before the 237.
+    alpha.Clear();
+    EXPECT_EQ(F()->DeleteVehicle(1), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_DESTROY) != nullptr; }));
+    const std::vector<u32> ids = alpha.Ids();
+    const auto release = std::find(ids.begin(), ids.end(), ID_VEHICLE_SYNC_RELEASE);
+    ASSERT_NE(release, ids.end());
+    EXPECT_TRUE(release < std::find(ids.begin(), ids.end(), ID_VEHICLE_DESTROY));
 }
 
 TEST_F(VehicleTest, FlagReportAndRadioChangeOnlyFromTheirSyncer)
