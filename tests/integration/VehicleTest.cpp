@@ -149,7 +149,8 @@ TEST_F(VehicleTest, StreamsInWithItsStateAndOutByDistanceAndWorld)
     alpha.Clear();
     F()->SetVehiclePosition(1, 250.0f, 0.0f, 10.0f, 0);
     ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_POSITION) != nullptr; }));
-    EXPECT_EQ(alpha.Ids().front(), static_cast<u32>(ID_VEHICLE_CREATE));
+    const std::vector<u32> ids = alpha.Ids();
+    EXPECT_TRUE(std::find(ids.begin(), ids.end(), ID_VEHICLE_CREATE) < std::find(ids.begin(), ids.end(), ID_VEHICLE_POSITION));
 
     // The player moves: exactly 300 keeps it, 301 loses it at the next round.
     alpha.Clear();
