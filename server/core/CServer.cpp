@@ -11,6 +11,8 @@
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "streaming/CKeyBinds.h"
+#include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
 
@@ -132,7 +134,8 @@ CServer::CServer()
     // now, while g_pServer is still null.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
-    // 4. The key binds are cleared here.
+    // 4. The key binds: no network yet, so nobody is told.
+    CKeyBinds::RemoveAll();
     // 5. The store catalogue and the custom weapon definitions come here.
 
     // 6. The query responder answers from the snapshot as soon as the socket
@@ -158,6 +161,8 @@ CServer::CServer()
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
+    // The vehicle, pickup and object pools come before the radio streams.
+    m_pRadioStreamList = new CRadioStreamList();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -198,6 +203,8 @@ CServer::~CServer()
 
     delete m_pStreamer;
     m_pStreamer = nullptr;
+    delete m_pRadioStreamList;
+    m_pRadioStreamList = nullptr;
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -242,7 +249,7 @@ void CServer::Process()
         // here; the streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
-        // The key bind changes go here, before the plugins' frame event.
+        CKeyBinds::SyncChanges();
         nStart = GetTimeUS();
         if (g_pPluginManager)
             g_pPluginManager->OnServerFrame(fDeltaSeconds);

@@ -11,6 +11,7 @@
 struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
+class CRadioStreamList;
 class CStreamer;
 
 class CServer
@@ -111,6 +112,7 @@ public:
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
+    CRadioStreamList* GetRadioStreamList() const { return m_pRadioStreamList; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -232,6 +234,7 @@ private:
     // The owned pools, the streamer and the radio stream list.
     CPlayerPool* m_pPlayerPool = nullptr;
     CStreamer* m_pStreamer = nullptr;
+    CRadioStreamList* m_pRadioStreamList = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];
