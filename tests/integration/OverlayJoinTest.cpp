@@ -68,8 +68,12 @@ TEST_F(OverlayTest, JoiningClientReceivesEveryTableInTheJoinOrder)
     const auto lastJoin = std::find(all.rbegin(), all.rend(), ID_PLAYER_JOIN).base();
     const auto firstMarker = std::find(all.begin(), all.end(), ID_MARKER_CREATE);
     for (auto it = all.begin(); it != all.end(); ++it)
+    {
         if (*it == ID_WEAPON_DATA || *it == ID_HANDLING_RULES)
+        {
             EXPECT_TRUE(it >= lastJoin && it < firstMarker);
+        }
+    }
 
     // 219: hide, counts 10, 10, 3, keys ascending (z first on the wire).
     const auto hidden = Payloads(joiner, ID_MAP_OBJECT_VISIBILITY);

@@ -157,7 +157,9 @@ TEST_F(OverlayTest, SettingsEntriesStoreReadAndSend)
         for (u32 nId : SETTINGS_MESSAGES)
             EXPECT_EQ(client.Count(nId), nId == c.nMessage ? 1u : 0u) << nId;
         if (c.nMessage && !c.payload.empty() && client.Find(c.nMessage))
+        {
             EXPECT_EQ(client.Find(c.nMessage)->payload, c.payload);
+        }
     }
 }
 
