@@ -79,8 +79,8 @@ The whole start-up, in its fixed order.
 CServer::CServer()
 {
     // 1. Built-in defaults.
-    for (PlayerClass& playerClass : m_Classes)
-        playerClass = PlayerClass{};
+    // Packed records: zeroed by bytes, never through a misaligned vector.
+    std::memset(m_Classes, 0, sizeof(m_Classes));
     m_bUseClasses = 1;
     m_nClassCount = 0;
     CopyString(m_szVersion, "04pb400", sizeof(m_szVersion));

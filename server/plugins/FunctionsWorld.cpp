@@ -25,6 +25,7 @@
 #include "streaming/CStreamer.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -439,7 +440,9 @@ static int32_t PF_AddPlayerClass(uint8_t team, uint32_t colour, uint8_t skin, fl
     playerClass.nTeam = team;
     playerClass.nSkin = skin;
     playerClass.nColour = colour;
-    playerClass.vPosition = CVector(x, y, z);
+    // The record is packed: its vector is copied in by bytes.
+    const CVector vPosition(x, y, z);
+    std::memcpy(&playerClass.vPosition, &vPosition, sizeof(vPosition));
     playerClass.fAngle = angle;
     playerClass.nWeapons[0] = weapon1;
     playerClass.nAmmo[0] = ammo1;
