@@ -12,6 +12,8 @@
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "streaming/CKeyBinds.h"
+#include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
 
@@ -78,8 +80,8 @@ The whole start-up, in its fixed order.
 CServer::CServer()
 {
     // 1. Built-in defaults.
-    for (PlayerClass& playerClass : m_Classes)
-        playerClass = PlayerClass{};
+    // Packed records: zeroed by bytes, never through a misaligned vector.
+    std::memset(m_Classes, 0, sizeof(m_Classes));
     m_bUseClasses = 1;
     m_nClassCount = 0;
     CopyString(m_szVersion, "04pb400", sizeof(m_szVersion));
@@ -133,7 +135,8 @@ CServer::CServer()
     // now, while g_pServer is still null.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
-    // 4. The key binds are cleared here.
+    // 4. The key binds: no network yet, so nobody is told.
+    CKeyBinds::RemoveAll();
     // 5. The store catalogue and the custom weapon definitions come here.
 
     // 6. The query responder answers from the snapshot as soon as the socket
@@ -160,6 +163,8 @@ CServer::CServer()
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
     m_pVehiclePool = new CVehiclePool();
+    // The pickup and object pools come before the radio streams.
+    m_pRadioStreamList = new CRadioStreamList();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -203,6 +208,8 @@ CServer::~CServer()
 
     delete m_pStreamer;
     m_pStreamer = nullptr;
+    delete m_pRadioStreamList;
+    m_pRadioStreamList = nullptr;
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -250,7 +257,7 @@ void CServer::Process()
         // streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
-        // The key bind changes go here, before the plugins' frame event.
+        CKeyBinds::SyncChanges();
         nStart = GetTimeUS();
         if (g_pPluginManager)
             g_pPluginManager->OnServerFrame(fDeltaSeconds);

@@ -11,6 +11,7 @@
 struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
+class CRadioStreamList;
 class CStreamer;
 class CVehicle;
 class CVehiclePool;
@@ -115,6 +116,7 @@ public:
     CStreamer* GetStreamer() const { return m_pStreamer; }
     // The vehicle pool; see CVehiclePool::IsDeletingAll for shutdown.
     CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
+    CRadioStreamList* GetRadioStreamList() const { return m_pRadioStreamList; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -237,6 +239,7 @@ private:
     CPlayerPool* m_pPlayerPool = nullptr;
     CVehiclePool* m_pVehiclePool = nullptr;
     CStreamer* m_pStreamer = nullptr;
+    CRadioStreamList* m_pRadioStreamList = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];

@@ -3,6 +3,7 @@
 #include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
 #include "net/JoinHandshake.h"
+#include "net/KeyBindHandlers.h"
 #include "net/SyncHandlers.h"
 #include "net/VehicleHandlers.h"
 #include "shared/network/CNetwork.h"
@@ -25,6 +26,7 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    pNetwork->RegisterHandler(ID_KEY_BIND, &HandleKeyBind);
     RegisterSyncHandlers(pNetwork);
     pNetwork->RegisterHandler(ID_VEHICLE_EXPLODED, &HandleVehicleExploded);
     pNetwork->RegisterHandler(ID_VEHICLE_FLAG_REPORT, &HandleVehicleFlagReport);

@@ -5,6 +5,9 @@
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
+#include "streaming/CKeyBinds.h"
+#include "streaming/CMarkers.h"
+#include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
 
 #include <cstdio>
@@ -89,12 +92,16 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
     g_pServer->SendTime(this);
     g_pServer->SendSevenValueSettings(this);
 
-    // Hidden map objects (219): none until the map-object table exists.
+    g_pServer->GetStreamer()->SendHiddenMapObjects(this);
 
     pPool->SendAllJoinsTo(this);
 
-    // Weapon data overrides (222), handling rules (220), markers (223), key
-    // binds (221) and radio streams (225): sent here once their tables exist.
+    // Weapon data overrides (222) and handling rules (220): sent here once
+    // their tables exist.
+
+    CMarkers::SendAllCreatesTo(this);
+    CKeyBinds::SendAllToPlayer(m_nId);
+    g_pServer->GetRadioStreamList()->AnnounceAll(this);
 
     SendJoinToOthers();
     g_pServer->SendConnectMessage(this);
@@ -204,9 +211,9 @@ void CPlayer::SetWorld(i32 nWorld)
     const u16 nNew = NormaliseWorldNumber(nWorld);
     if (nNew == m_nWorld)
         return;
-    // Marker destroys (224) for the old worlds go here once markers exist.
+    CMarkers::SendAllDestroysTo(this);
     m_nWorld = nNew;
-    // Marker creates (223) for the new worlds, likewise.
+    CMarkers::SendAllCreatesTo(this);
     ReleaseSpectatorsElsewhere();
     g_pServer->GetStreamer()->UpdatePlayer(this);
     m_bMarkersDirty = 1;
@@ -221,7 +228,9 @@ void CPlayer::SetSecondaryWorld(u16 nWorld)
 {
     if (m_bDeletePending || nWorld == m_nSecondaryWorld)
         return;
+    CMarkers::SendAllDestroysTo(this);
     m_nSecondaryWorld = nWorld;
+    CMarkers::SendAllCreatesTo(this);
     g_pServer->GetStreamer()->UpdatePlayer(this);
 }
 

@@ -62,3 +62,13 @@ void CPluginManager::OnPlayerNameChange(CPlayer* pPlayer, const char* szOldName,
 {
     RaisePlayerNameChange(pPlayer, pPlayer->GetId(), szOldName, szNewName);
 }
+
+void CPluginManager::OnKeyBindDown(CPlayer* pPlayer, i32 nBindId)
+{
+    RaiseKeyBindDown(pPlayer, pPlayer->GetId(), nBindId);
+}
+
+void CPluginManager::OnKeyBindUp(CPlayer* pPlayer, i32 nBindId)
+{
+    RaiseKeyBindUp(pPlayer, pPlayer->GetId(), nBindId);
+}

@@ -16,6 +16,7 @@
 #include "core/Vector.h"
 #include "streaming/CSectorGrid.h"
 
+#include <set>
 #include <vector>
 
 class CPlayer;
@@ -157,6 +158,17 @@ public:
     static bool VehicleNearTargetCallback(void* pEntity, void* pContext);
     static bool ProximityCandidateCallback(void* pEntity, void* pContext);
 
+    // Hidden map objects (CStreamerMapObjects.cpp): the keys of the client
+    // map's own objects that every client hides, ascending. A change goes to
+    // every connection; a joining player receives the whole set.
+    static constexpr u32 MAP_OBJECTS_PER_MESSAGE = 10;
+    static u64 MakeMapObjectKey(u16 nModel, u16 x, u16 y, u16 z);
+    void HideMapObject(u16 nModel, u16 x, u16 y, u16 z);
+    void ShowMapObject(u16 nModel, u16 x, u16 y, u16 z);
+    void ShowAllMapObjects();
+    void SendHiddenMapObjects(CPlayer* pPlayer);
+    u32 GetHiddenMapObjectCount() const { return static_cast<u32>(m_HiddenMapObjects.size()); }
+
     // Node pool.
     CStreamNode* AllocNode();
     void FreeNode(CStreamNode* pNode);
@@ -240,4 +252,6 @@ private:
 
     CStreamNode m_FreeList;
     std::vector<CStreamNode*> m_Blocks;
+
+    std::set<u64> m_HiddenMapObjects;
 };

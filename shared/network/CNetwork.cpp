@@ -81,7 +81,9 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
 
     const char* szHost = (szBindAddress && szBindAddress[0]) ? szBindAddress : nullptr;
     RakNet::SocketDescriptor descriptor(nPort, szHost);
-    if (m_pPeer->Startup(nMaxPlayers, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
+    // The library's connection table is sized here and never grows, so it
+    // takes every slot; the player limit is only the incoming maximum below.
+    if (m_pPeer->Startup(CONNECTION_SLOTS, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
         return false;
 
     // The query hook gives consumed receive records back to this peer.

@@ -55,11 +55,16 @@ public:
     static constexpr u32 FIRST_HANDLER_ID = 145;
     static constexpr u32 LAST_HANDLER_ID = 344;
     static constexpr u32 HANDLER_COUNT = LAST_HANDLER_ID - FIRST_HANDLER_ID + 1;
+    // Connection slots the library is started with, whatever the player
+    // limit: a limit raised at run time can only be reached within them.
+    static constexpr u32 CONNECTION_SLOTS = 100;
 
     CNetwork();
     ~CNetwork();
 
-    // Starts the UDP server; false when the library cannot start (port in use).
+    // Starts the UDP server with every connection slot and nMaxPlayers as its
+    // limit of incoming connections; false when the library cannot start
+    // (port in use).
     bool StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress);
 
     // Receives and dispatches every waiting message (the frame's receive step).
