@@ -9,6 +9,8 @@
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
 #include "players/CPlayerPool.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
@@ -158,6 +160,8 @@ CServer::CServer()
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
+    m_pPickupPool = new CPickupPool();
+    m_pObjectPool = new CObjectPool();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -186,6 +190,21 @@ network.
 CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
+
+    // Pickups, then objects: their destruction events find no pool of their
+    // kind from the moment each DeleteAll begins.
+    if (m_pPickupPool)
+    {
+        m_pPickupPool->DeleteAll();
+        delete m_pPickupPool;
+        m_pPickupPool = nullptr;
+    }
+    if (m_pObjectPool)
+    {
+        m_pObjectPool->DeleteAll();
+        delete m_pObjectPool;
+        m_pObjectPool = nullptr;
+    }
 
     // Every player leaves with reason 0 (their leave sequences still reach
     // the plugins), then the pool goes.
@@ -238,8 +257,14 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pPlayerPool->Process();
         AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
-        // The vehicle, pickup and object passes (profiler slots 3 to 5) go
-        // here; the streamer times its own two passes (slots 0 and 1).
+        // The vehicle pass (profiler slot 3) goes here; the streamer times
+        // its own two passes (slots 0 and 1).
+        nStart = GetTimeUS();
+        m_pPickupPool->Process();
+        AddProfileTime(PROFILE_PICKUPS, GetTimeUS() - nStart);
+        nStart = GetTimeUS();
+        m_pObjectPool->Process();
+        AddProfileTime(PROFILE_OBJECTS, GetTimeUS() - nStart);
         m_pStreamer->Process();
         UpdateClock();
         // The key bind changes go here, before the plugins' frame event.

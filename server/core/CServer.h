@@ -11,6 +11,8 @@
 struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
+class CPickupPool;
+class CObjectPool;
 class CStreamer;
 
 class CServer
@@ -111,6 +113,8 @@ public:
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -232,6 +236,8 @@ private:
     // The owned pools, the streamer and the radio stream list.
     CPlayerPool* m_pPlayerPool = nullptr;
     CStreamer* m_pStreamer = nullptr;
+    CPickupPool* m_pPickupPool = nullptr;
+    CObjectPool* m_pObjectPool = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];

@@ -3,6 +3,7 @@
 #include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
 #include "net/JoinHandshake.h"
+#include "net/PickupObjectHandlers.h"
 #include "net/SyncHandlers.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
@@ -24,5 +25,8 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    pNetwork->RegisterHandler(ID_PICKUP_CLAIM, &HandlePickupClaim);
+    pNetwork->RegisterHandler(ID_OBJECT_SHOT, &HandleObjectShot);
+    pNetwork->RegisterHandler(ID_OBJECT_BUMP, &HandleObjectBump);
     RegisterSyncHandlers(pNetwork);
 }

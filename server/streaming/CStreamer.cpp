@@ -6,6 +6,8 @@
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
 #include "streaming/Distance.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 
 #include <new>
 
@@ -332,14 +334,16 @@ void CStreamer::PruneVehicleList(CPlayer* pPlayer)
 
 void CStreamer::PrunePickupList(CPlayer* pPlayer)
 {
+    CPickupPool* pPool = g_pServer->GetPickupPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Pickups, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Pickups, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 void CStreamer::PruneObjectList(CPlayer* pPlayer)
 {
+    CObjectPool* pPool = g_pServer->GetObjectPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Objects, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Objects, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 // ---------------------------------------------------------------------------
@@ -490,9 +494,8 @@ void CStreamer::UpdatePlayer(CPlayer* p)
     if (nId >= MAX_PLAYERS)
         return;
 
-    // Objects and pickups out: their walks come with their pools.
-    PruneObjectList(p);
-    PrunePickupList(p);
+    StreamOutObjectsOutOfView(p);
+    StreamOutPickupsOutOfView(p);
 
     // Viewers out: each viewer tests p's position with its own range.
     PrunePlayerViewers(p);
@@ -516,6 +519,7 @@ void CStreamer::UpdatePlayer(CPlayer* p)
     {
         const CVector& vecCentre = *p->GetPositionPtr();
         m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearPlayerCallback, p);
+        QueryPickupsAndObjects(p, vecCentre, false);
     }
     const u8 nTarget = p->GetSpectateTarget();
     if (nTarget != NO_SPECTATE_TARGET)
@@ -524,6 +528,7 @@ void CStreamer::UpdatePlayer(CPlayer* p)
         {
             const CVector& vecCentre = *pTarget->GetPositionPtr();
             m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearTargetCallback, p);
+            QueryPickupsAndObjects(p, vecCentre, true);
         }
     }
 }
@@ -567,8 +572,8 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
 
     ReleaseEntityList(m_Vehicles, nId);
-    ReleaseEntityList(m_Objects, nId);
-    ReleaseEntityList(m_Pickups, nId);
+    ReleaseObjectList(nId);
+    ReleasePickupList(nId);
 }
 
 /*
@@ -605,6 +610,8 @@ void CStreamer::DespawnPlayer(CPlayer* p)
         if (CPlayer* pViewer = FindPlayer(nViewers[i]))
             StreamOutPlayer(pViewer, p);
     }
+
+    DespawnPickupsAndObjects(p);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CPlayer;
+class CPickup;
+class CObject;
 
 class CStreamer
 {
@@ -140,6 +142,21 @@ public:
     static bool PlayerNearPlayerCallback(void* pEntity, void* pContext);
     static bool PlayerNearTargetCallback(void* pEntity, void* pContext);
 
+    // Pickups and objects (CStreamerPickupsObjects.cpp). Entities pending
+    // deletion are never streamed in.
+    void StreamInPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamOutPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamInObject(CPlayer* pPlayer, CObject* pObject);
+    void StreamOutObject(CPlayer* pPlayer, CObject* pObject);
+    void UpdatePickup(CPickup* pPickup);
+    void UpdateObject(CObject* pObject);
+    void RemovePickup(CPickup* pPickup);
+    void RemoveObject(CObject* pObject);
+    static bool PickupNearPlayerCallback(void* pEntity, void* pContext);
+    static bool PickupNearTargetCallback(void* pEntity, void* pContext);
+    static bool ObjectNearPlayerCallback(void* pEntity, void* pContext);
+    static bool ObjectNearTargetCallback(void* pEntity, void* pContext);
+
     // Node pool.
     CStreamNode* AllocNode();
     void FreeNode(CStreamNode* pNode);
@@ -178,6 +195,15 @@ private:
     static u32 SnapshotList(const CStreamNode* pHead, i32* pOut, u32 nMax);
 
     static CPlayer* FindPlayer(i32 nPlayerId);
+
+    // The pickup and object steps of UpdatePlayer, RemovePlayer and
+    // DespawnPlayer (CStreamerPickupsObjects.cpp).
+    void StreamOutObjectsOutOfView(CPlayer* pPlayer);
+    void StreamOutPickupsOutOfView(CPlayer* pPlayer);
+    void QueryPickupsAndObjects(CPlayer* pPlayer, const CVector& vecCentre, bool bSpectateTarget);
+    void ReleaseObjectList(u32 nPlayerId);
+    void ReleasePickupList(u32 nPlayerId);
+    void DespawnPickupsAndObjects(CPlayer* pPlayer);
 
     template <u32 WORDS, typename TEntity>
     void ForEachEntityViewer(const CFlagTable<WORDS>& table, u32 nMaxId, TEntity* pEntity,
