@@ -6,6 +6,8 @@
 #include "entities/CObjectPool.h"
 #include "entities/CPickupPool.h"
 
+#include <limits>
+
 namespace
 {
 constexpr i32 SLOT_PICK_ATTEMPT = 16;
@@ -563,4 +565,46 @@ TEST_F(PickupObjectTest, StandingOnAnObjectStoresTheOffsetAndNamesTheObject)
     F()->DeleteObject(nId);
     EXPECT_EQ(F()->GetPlayerStandingOnObject(IdOf(alpha)), -1);
     EXPECT_EQ(F()->GetPlayerStandingOnObject(100), -1);
+}
+
+TEST_F(PickupObjectTest, DyingObjectIsNeverStreamedAgainSoItsIdStreamsInForTheNextObject)
+{
+    CPlayerClient& alpha = PlayerAtOrigin("Alpha");
+    const i32 nId = F()->CreateObject(1337, 0, 5.0f, 0.0f, 0.0f, 255);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_OBJECT_CREATE) != nullptr; }));
+
+    // The destruction event brings the player up to date while the object
+    // still holds its slot: it must not stream the dying object in again.
+    static CPlayer* s_pPlayer;
+    s_pPlayer = PlayerOf(alpha);
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        if (nSlot == SLOT_POOL_CHANGE && pControl->args[SLOT_POOL_CHANGE][0] == 2 && pControl->args[SLOT_POOL_CHANGE][2] == 1)
+            g_pServer->GetStreamer()->UpdatePlayer(s_pPlayer);
+    };
+    EXPECT_EQ(F()->DeleteObject(nId), 1);
+    m_pRecorder->pfnHook = nullptr;
+    EXPECT_EQ(g_pServer->GetStreamer()->IsObjectStreamedFor(IdOf(alpha), static_cast<u32>(nId)), false);
+
+    alpha.Clear();
+    ASSERT_EQ(F()->CreateObject(1338, 0, 5.0f, 0.0f, 0.0f, 255), nId);
+    EXPECT_EQ(F()->IsObjectStreamedForPlayer(nId, IdOf(alpha)), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_OBJECT_CREATE) != nullptr; }));
+    EXPECT_EQ(alpha.Find(ID_OBJECT_CREATE)->payload[3], 0x3A); // model 1338
+}
+
+TEST_F(PickupObjectTest, ObjectCreationKeepsFinitePositionsAndZeroesTheOthers)
+{
+    const f32 fNaN = std::numeric_limits<f32>::quiet_NaN();
+    const f32 fInf = std::numeric_limits<f32>::infinity();
+    const i32 nId = F()->CreateObject(1337, 0, fNaN, 5000.0f, -fInf, 255);
+    float x = 1.0f, y = 0.0f, z = 1.0f;
+    EXPECT_EQ(F()->GetObjectPosition(nId, &x, &y, &z), 1);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 5000.0f);
+    EXPECT_EQ(z, 0.0f);
+    // Pickups are clamped like every other position.
+    const i32 nPickup = F()->CreatePickup(1240, 0, 1, fNaN, 5000.0f, 0.0f, 255, 0);
+    EXPECT_EQ(F()->GetPickupPosition(nPickup, &x, &y, nullptr), 1);
+    EXPECT_EQ(x, 0.0f);
+    EXPECT_EQ(y, 1950.0f);
 }
