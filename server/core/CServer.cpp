@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
 #include "streaming/CKeyBinds.h"
@@ -163,7 +165,8 @@ CServer::CServer()
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
     m_pVehiclePool = new CVehiclePool();
-    // The pickup and object pools come before the radio streams.
+    m_pPickupPool = new CPickupPool();
+    m_pObjectPool = new CObjectPool();
     m_pRadioStreamList = new CRadioStreamList();
 
     // 10. Console only.
@@ -193,6 +196,21 @@ network.
 CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
+
+    // Pickups, then objects: their destruction events find no pool of their
+    // kind from the moment each DeleteAll begins.
+    if (m_pPickupPool)
+    {
+        m_pPickupPool->DeleteAll();
+        delete m_pPickupPool;
+        m_pPickupPool = nullptr;
+    }
+    if (m_pObjectPool)
+    {
+        m_pObjectPool->DeleteAll();
+        delete m_pObjectPool;
+        m_pObjectPool = nullptr;
+    }
 
     // Every vehicle goes, then every player leaves with reason 0; their
     // events still reach the plugins. The vehicle entries find no pool once
@@ -253,8 +271,13 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pVehiclePool->Process();
         AddProfileTime(PROFILE_VEHICLES, GetTimeUS() - nStart);
-        // The pickup and object passes (profiler slots 4 and 5) go here; the
-        // streamer times its own two passes (slots 0 and 1).
+        nStart = GetTimeUS();
+        m_pPickupPool->Process();
+        AddProfileTime(PROFILE_PICKUPS, GetTimeUS() - nStart);
+        nStart = GetTimeUS();
+        m_pObjectPool->Process();
+        AddProfileTime(PROFILE_OBJECTS, GetTimeUS() - nStart);
+        // The streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
         CKeyBinds::SyncChanges();

@@ -12,6 +12,8 @@ struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
 class CRadioStreamList;
+class CPickupPool;
+class CObjectPool;
 class CStreamer;
 class CVehicle;
 class CVehiclePool;
@@ -117,6 +119,8 @@ public:
     // The vehicle pool; see CVehiclePool::IsDeletingAll for shutdown.
     CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
     CRadioStreamList* GetRadioStreamList() const { return m_pRadioStreamList; }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -240,6 +244,8 @@ private:
     CVehiclePool* m_pVehiclePool = nullptr;
     CStreamer* m_pStreamer = nullptr;
     CRadioStreamList* m_pRadioStreamList = nullptr;
+    CPickupPool* m_pPickupPool = nullptr;
+    CObjectPool* m_pObjectPool = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];

@@ -4,6 +4,7 @@
 #include "net/ConnectionHandlers.h"
 #include "net/JoinHandshake.h"
 #include "net/KeyBindHandlers.h"
+#include "net/PickupObjectHandlers.h"
 #include "net/SyncHandlers.h"
 #include "net/VehicleHandlers.h"
 #include "shared/network/CNetwork.h"
@@ -27,6 +28,9 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
     pNetwork->RegisterHandler(ID_KEY_BIND, &HandleKeyBind);
+    pNetwork->RegisterHandler(ID_PICKUP_CLAIM, &HandlePickupClaim);
+    pNetwork->RegisterHandler(ID_OBJECT_SHOT, &HandleObjectShot);
+    pNetwork->RegisterHandler(ID_OBJECT_BUMP, &HandleObjectBump);
     RegisterSyncHandlers(pNetwork);
     pNetwork->RegisterHandler(ID_VEHICLE_EXPLODED, &HandleVehicleExploded);
     pNetwork->RegisterHandler(ID_VEHICLE_FLAG_REPORT, &HandleVehicleFlagReport);

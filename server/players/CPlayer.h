@@ -13,6 +13,7 @@
 #include "streaming/CSectorGrid.h"
 
 class CPlayer;
+class CObject;
 
 namespace RakNet
 {
@@ -142,6 +143,9 @@ public:
     bool IsInGrid() const { return m_GridEntry.IsLinked(); }
     u16 GetTargetVehicleId() const { return m_nTargetVehicle; }
     u16 GetContactId() const { return m_nContactId; }
+    // The object a contact id 1001..4000 names (id - 1001), else null.
+    static CObject* FindContactObject(u16 nContactId);
+    CObject* GetContactObject() const { return FindContactObject(m_nContactId); }
     u8 GetPendingRelay() const { return m_nPendingRelay; }
     u32 GetHighestAcknowledgedSequence() const { return m_nHighestAckSequence; }
 

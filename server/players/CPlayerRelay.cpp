@@ -4,6 +4,8 @@
 // messages of a player for one viewer.
 #include "players/CPlayer.h"
 
+#include "entities/CObject.h"
+
 #include "core/CServer.h"
 #include "players/CPlayerPool.h"
 #include "players/PlayerMessages.h"
@@ -103,6 +105,15 @@ bool CPlayer::BuildRelayMessage(RakNet::BitStream* pMessage)
         record.nStateByteB = m_nStateByteB;
         record.nWeapon = m_nCurrentWeapon;
         record.nStateByteC = m_nStateByteC;
+        // An object contact goes out as the offset when the sender has the
+        // object streamed in.
+        if (CObject* pObject = GetContactObject();
+            pObject && g_pServer->GetStreamer()->IsObjectStreamedFor(m_nId, pObject->GetId()))
+        {
+            record.fPosition[0] = m_vecContactOffset.x;
+            record.fPosition[1] = m_vecContactOffset.y;
+            record.fPosition[2] = m_vecContactOffset.z;
+        }
 
         const bool bAim = m_nPendingRelay == 2;
         CNetwork::EncodeMessageId(pMessage, bAim ? ID_PLAYER_AIM_SYNC : ID_PLAYER_ONFOOT_SYNC);

@@ -5,6 +5,8 @@
 // pool pass kicks it before anything of the report is relayed).
 #include "players/CPlayer.h"
 
+#include "entities/CObject.h"
+
 #include "core/CServer.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
@@ -115,10 +117,18 @@ void CPlayer::ProcessOnFootSync(const OnFootSyncRecord& record, bool bRaiseEvent
             return;
     }
 
-    // Vehicle and object contacts resolve here once those entities exist; a
-    // contact whose entity does not exist counts as none.
+    // Vehicle contacts resolve here once vehicles exist; a contact whose
+    // entity does not exist counts as none. On an object the record carries
+    // the offset from it, rotated by the object's rotation.
     m_nContactId = 0;
-    StorePosition(record.fPosition[0], record.fPosition[1], record.fPosition[2]);
+    CVector vecPosition(record.fPosition[0], record.fPosition[1], record.fPosition[2]);
+    if (CObject* pObject = FindContactObject(record.nContactId))
+    {
+        m_vecContactOffset = vecPosition;
+        vecPosition = *pObject->GetPosition() + pObject->GetRotationPtr()->RotateCopy(m_vecContactOffset);
+        m_nContactId = record.nContactId;
+    }
+    StorePosition(vecPosition.x, vecPosition.y, vecPosition.z);
 
     m_fHeading = record.fHeading;
     m_vecSpeed = CVector(record.fSpeed[0], record.fSpeed[1], record.fSpeed[2]);

@@ -11,6 +11,7 @@
 #include "plugins/FunctionTable.h"
 
 #include "core/CServer.h"
+#include "entities/CObject.h"
 #include "players/CPlayerPool.h"
 #include "streaming/CStreamer.h"
 
@@ -606,7 +607,11 @@ static int32_t PF_GetPlayerStandingOnVehicle(int32_t playerId)
 // 224: GetPlayerStandingOnObject
 static int32_t PF_GetPlayerStandingOnObject(int32_t playerId)
 {
-    return -1;
+    if (!g_pServer || playerId < 0)
+        return -1;
+    CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(playerId));
+    CObject* pObject = pPlayer ? pPlayer->GetContactObject() : nullptr;
+    return pObject ? pObject->GetId() : -1;
 }
 
 // 225: IsPlayerAway

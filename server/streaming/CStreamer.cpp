@@ -7,6 +7,8 @@
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
 #include "streaming/Distance.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 
 #include <new>
 
@@ -332,18 +334,19 @@ void CStreamer::PruneVehicleList(CPlayer* pPlayer)
     PruneEntityList(m_Vehicles, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->GetAt(static_cast<i32>(nId)); });
 }
 
-// Until pickups and objects have their pools no such entity exists, so their
-// lists only ever hold stale nodes.
+// A pickup or object node stays while its entity exists and the player has it.
 void CStreamer::PrunePickupList(CPlayer* pPlayer)
 {
+    CPickupPool* pPool = g_pServer->GetPickupPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Pickups, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Pickups, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 void CStreamer::PruneObjectList(CPlayer* pPlayer)
 {
+    CObjectPool* pPool = g_pServer->GetObjectPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Objects, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Objects, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 // ---------------------------------------------------------------------------
@@ -494,9 +497,8 @@ void CStreamer::UpdatePlayer(CPlayer* p)
     if (nId >= MAX_PLAYERS)
         return;
 
-    // Objects and pickups out: their walks come with their pools.
-    PruneObjectList(p);
-    PrunePickupList(p);
+    StreamOutObjectsOutOfView(p);
+    StreamOutPickupsOutOfView(p);
 
     // Viewers out: each viewer tests p's position with its own range.
     PrunePlayerViewers(p);
@@ -522,6 +524,7 @@ void CStreamer::UpdatePlayer(CPlayer* p)
         const CVector& vecCentre = *p->GetPositionPtr();
         m_VehicleGrid.Query(vecCentre.x, vecCentre.y, VEHICLE_STREAM_IN, &CStreamer::VehicleNearPlayerCallback, p);
         m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearPlayerCallback, p);
+        QueryPickupsAndObjects(p, vecCentre, false);
     }
     const u8 nTarget = p->GetSpectateTarget();
     if (nTarget != NO_SPECTATE_TARGET)
@@ -531,6 +534,7 @@ void CStreamer::UpdatePlayer(CPlayer* p)
             const CVector& vecCentre = *pTarget->GetPositionPtr();
             m_VehicleGrid.Query(vecCentre.x, vecCentre.y, VEHICLE_STREAM_IN, &CStreamer::VehicleNearTargetCallback, p);
             m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearTargetCallback, p);
+            QueryPickupsAndObjects(p, vecCentre, true);
         }
     }
 }
@@ -574,8 +578,8 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
 
     RemovePlayerVehicles(p);
-    ReleaseEntityList(m_Objects, nId);
-    ReleaseEntityList(m_Pickups, nId);
+    ReleaseObjectList(nId);
+    ReleasePickupList(nId);
 
     ReleaseVehiclesSyncedBy(p);
 }
@@ -616,6 +620,7 @@ void CStreamer::DespawnPlayer(CPlayer* p)
     }
 
     DespawnPlayerVehicles(p);
+    DespawnPickupsAndObjects(p);
     ReleaseVehiclesSyncedBy(p);
 }
 

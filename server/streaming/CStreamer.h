@@ -21,6 +21,8 @@
 
 class CPlayer;
 class CVehicle;
+class CPickup;
+class CObject;
 
 class CStreamer
 {
@@ -169,6 +171,21 @@ public:
     void SendHiddenMapObjects(CPlayer* pPlayer);
     u32 GetHiddenMapObjectCount() const { return static_cast<u32>(m_HiddenMapObjects.size()); }
 
+    // Pickups and objects (CStreamerPickupsObjects.cpp). Entities pending
+    // deletion are never streamed in.
+    void StreamInPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamOutPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamInObject(CPlayer* pPlayer, CObject* pObject);
+    void StreamOutObject(CPlayer* pPlayer, CObject* pObject);
+    void UpdatePickup(CPickup* pPickup);
+    void UpdateObject(CObject* pObject);
+    void RemovePickup(CPickup* pPickup);
+    void RemoveObject(CObject* pObject);
+    static bool PickupNearPlayerCallback(void* pEntity, void* pContext);
+    static bool PickupNearTargetCallback(void* pEntity, void* pContext);
+    static bool ObjectNearPlayerCallback(void* pEntity, void* pContext);
+    static bool ObjectNearTargetCallback(void* pEntity, void* pContext);
+
     // Node pool.
     CStreamNode* AllocNode();
     void FreeNode(CStreamNode* pNode);
@@ -214,6 +231,14 @@ private:
     void RemovePlayerVehicles(CPlayer* pPlayer);
     void DespawnPlayerVehicles(CPlayer* pPlayer);
     void ReleaseVehiclesSyncedBy(CPlayer* pPlayer);
+    // The pickup and object steps of UpdatePlayer, RemovePlayer and
+    // DespawnPlayer (CStreamerPickupsObjects.cpp).
+    void StreamOutObjectsOutOfView(CPlayer* pPlayer);
+    void StreamOutPickupsOutOfView(CPlayer* pPlayer);
+    void QueryPickupsAndObjects(CPlayer* pPlayer, const CVector& vecCentre, bool bSpectateTarget);
+    void ReleaseObjectList(u32 nPlayerId);
+    void ReleasePickupList(u32 nPlayerId);
+    void DespawnPickupsAndObjects(CPlayer* pPlayer);
 
     template <u32 WORDS, typename TEntity>
     void ForEachEntityViewer(const CFlagTable<WORDS>& table, u32 nMaxId, TEntity* pEntity,
