@@ -20,9 +20,27 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_INTERNAL_CONNECTED, &HandleConnected);
     pNetwork->RegisterHandler(ID_JOIN_REQUEST, &HandleJoinRequest);
     pNetwork->RegisterHandler(ID_QUIT, &HandleQuit);
+    pNetwork->RegisterHandler(ID_CLIENT_DATA, &HandleClientData);
+    pNetwork->RegisterHandler(ID_CLIENT_FLAG_ON, &HandleClientFlagOn);
+    pNetwork->RegisterHandler(ID_CLIENT_FLAG_OFF, &HandleClientFlagOff);
+    pNetwork->RegisterHandler(ID_SCOREBOARD_REQUEST, &HandleScoreboardRequest);
+    pNetwork->RegisterHandler(ID_ADMIN_LOGIN, &HandleAdminLogin);
+    pNetwork->RegisterHandler(ID_ADMIN_KICK, &HandleAdminKick);
+    pNetwork->RegisterHandler(ID_ADMIN_BAN, &HandleAdminBan);
+    pNetwork->RegisterHandler(ID_CHAT, &HandleChat);
+    pNetwork->RegisterHandler(ID_PRIVATE_MESSAGE, &HandlePrivateMessage);
+    pNetwork->RegisterHandler(ID_COMMAND, &HandleCommand);
     pNetwork->RegisterHandler(ID_CLASS_REQUEST, &HandleClassRequest);
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    pNetwork->RegisterHandler(ID_ACTION, &HandleAction);
+    pNetwork->RegisterHandler(ID_ACTION_EX, &HandleActionEx);
+    pNetwork->RegisterHandler(ID_ACTION_TRIPLE, &HandleActionTriple);
+    pNetwork->RegisterHandler(ID_SNIPER_SHOT, &HandleSniperShot);
+    pNetwork->RegisterHandler(ID_PROJECTILE_LAUNCH, &HandleProjectileLaunch);
+    pNetwork->RegisterHandler(ID_PROJECTILE_EXPLOSION, &HandleProjectileExplosion);
+    pNetwork->RegisterHandler(ID_WEAPON_REMOVED, &HandleWeaponRemoved);
+    pNetwork->RegisterHandler(ID_CLIENT_RATE, &HandleClientRate);
     RegisterSyncHandlers(pNetwork);
 }
