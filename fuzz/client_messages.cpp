@@ -60,6 +60,9 @@ void StartServer()
     Platform::SetTickSource(&FuzzTickSource);
     g_pPluginManager = new CPluginManager();
     g_pServerFunctions = g_pPluginManager->GetFunctionTable();
+    // The log lines of every kick and quit would flood the run's output.
+    if (!std::freopen("/dev/null", "w", stdout))
+        abort();
     CreateServer();
     // The ban list file stays in the fuzz folder: the working folder is the
     // server's for the whole run.
