@@ -438,6 +438,7 @@ TEST_F(ClientMessagesTest, ProjectilesNeedASlotTheWeaponAndToStartNearThePlayer)
 
     pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 21.0f, 5.0f)); // 11 units away
     pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(17, 10.0f, 10.0f, 5.0f)); // not held
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, std::nanf(""), 5.0f)); // not finite
     for (int i = 0; i < 5; ++i)                                                    // the fifth finds no slot
         pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
     ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 4 && pFirst->Count(ID_PLAYER_PROJECTILE) == 4; }));
@@ -464,4 +465,36 @@ TEST_F(ClientMessagesTest, ProjectilesNeedASlotTheWeaponAndToStartNearThePlayer)
     pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nLastId, 10.0f, 10.0f, 5.0f));
     Settle();
     EXPECT_EQ(pSecond->Count(ID_EXPLOSION), 1u);
+}
+
+// The millisecond counter wraps every 49.7 days: the shot interval and the
+// projectile lifetimes are elapsed times, so they hold across the wrap.
+TEST_F(ClientMessagesTest, ShotTimersHoldAcrossTheTickWrap)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+    CPlayer* pPlayer = PlayerOf(*pFirst);
+    pPlayer->GiveWeapon(16, 10, true);
+    pPlayer->SelectWeaponSlot(2);
+
+    m_Server.AdvanceTime(0xFFFFFE00u - TestServer::Now());
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 1; }));
+    m_Server.AdvanceTime(256); // 0xFFFFFF00: 500 ms have not passed
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    // Launched just before the wrap: their expiry lies after it, so the
+    // slots stay taken and the detonation still finds its projectile.
+    for (int i = 0; i < 5; ++i)
+        pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 4; }));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_SNIPER_SHOT), 1u);
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_PROJECTILE), 4u);
+
+    m_Server.AdvanceTime(600); // past the wrap
+    const u16 nId = GetU16(pSecond->Find(ID_PLAYER_PROJECTILE)->payload, 5);
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nId, 10.0f, 10.0f, 5.0f));
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    EXPECT_TRUE(RunUntil([&] { return pSecond->Find(ID_EXPLOSION) && pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 2; }));
 }
