@@ -197,8 +197,6 @@ public:
     u32 GetMoney() const { return m_nMoney; }
     i32 GetScore() const { return m_nScore; }
     u8 GetPrivateByte() const { return m_nPrivateByte; }
-    u16 GetCurrentAmmo() const { return m_nCurrentAmmo; }
-    u8 GetPassengerSeat() const { return m_nPassengerSeat; }
     bool IsOptionSet1() const { return IsOptionSet(1); }
     bool IsOptionSet2() const { return IsOptionSet(2); }
     bool IsOptionSet4() const { return IsOptionSet(4); }
