@@ -8,7 +8,14 @@
 // /proc) per second of load and per delivered relay, relays delivered
 // against expected, and the process's peak resident memory.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ]
+// With --chat the load is chat instead: every client sends ID_CHAT with a
+// 100-byte text at the rate (10 Hz unless given), which the server hands to
+// the plugins and sends to everybody, the sender included, as
+// ID_PLAYER_CHAT; the bare relay sends each chat on to every connection,
+// reliably, likewise. Resident memory is also read at the start and the end
+// of the measured time.
+//
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--chat]
 //   bench_relay_load --bare-relay PORT      (the bare relay itself)
 #include "fuzz/FuzzServer.h"
 #include "net/JoinHandshake.h"
@@ -89,6 +96,14 @@ int RunBareRelay(int nPort)
                         break;
                     }
             }
+            else if (nId == ID_CHAT)
+            {
+                // The chat relay's id with the text as it came; to everybody.
+                p->data[0] = static_cast<unsigned char>(ID_PLAYER_CHAT);
+                for (const RakNet::SystemAddress& address : connections)
+                    pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, RELIABLE, 0,
+                                address, false);
+            }
             else if (nId == ID_ONFOOT_SYNC)
             {
                 for (const RakNet::SystemAddress& address : connections)
@@ -154,16 +169,19 @@ struct SChild
         return static_cast<double>(nUser + nSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
-    // Peak resident set in KiB.
-    long PeakRssKiB() const
+    // Peak resident set (VmHWM) or the resident set now (VmRSS) in KiB.
+    long StatusKiB(const char* szField) const
     {
         std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
         std::string strLine;
+        const size_t nField = std::strlen(szField);
         while (std::getline(status, strLine))
-            if (strLine.rfind("VmHWM:", 0) == 0)
-                return std::atol(strLine.c_str() + 6);
+            if (strLine.rfind(szField, 0) == 0)
+                return std::atol(strLine.c_str() + nField);
         return 0;
     }
+    long PeakRssKiB() const { return StatusKiB("VmHWM:"); }
+    long RssKiB() const { return StatusKiB("VmRSS:"); }
 
     void Stop()
     {
@@ -223,7 +241,7 @@ public:
             const u8 nId = p->data[0];
             if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
                 m_bConnected = true;
-            else if (nId == ID_PLAYER_ONFOOT_SYNC)
+            else if (nId == ID_PLAYER_ONFOOT_SYNC || nId == ID_PLAYER_CHAT)
                 ++m_nRelays;
             else if (nId == ID_JOIN_ACCEPTED)
                 m_bJoined = true;
@@ -266,6 +284,15 @@ std::vector<u8> OnFootReport(f32 x, f32 y, f32 fWobble)
     return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
 }
 
+// A chat line of 100 bytes: its length, then the text.
+std::vector<u8> ChatMessage(u64 nRound)
+{
+    std::vector<u8> out{0, 100};
+    for (int i = 0; i < 100; ++i)
+        out.push_back(static_cast<u8>('a' + (nRound + static_cast<u64>(i)) % 26));
+    return out;
+}
+
 struct SLayout
 {
     std::vector<f32> x, y;
@@ -301,6 +328,8 @@ struct SResult
     u64 nExpected = 0;
     u64 nDelivered = 0;
     long nPeakRssKiB = 0;
+    long nStartRssKiB = 0;
+    long nEndRssKiB = 0;
     bool bOk = false;
 };
 
@@ -327,7 +356,8 @@ One measured run: start the process, connect (and for the server join and
 spawn) every client, warm up, then send at the rate for the given time.
 ==================
 */
-SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nClients, int nRate, int nSeconds, const std::string& strSelf)
+SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nClients, int nRate, int nSeconds, const std::string& strSelf,
+                bool bChat = false)
 {
     SResult result;
     result.strName = strName;
@@ -412,8 +442,18 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     auto SendRound = [&](u64 nRound) {
         const f32 fWobble = static_cast<f32>(nRound % 7) * 0.1f;
         for (int i = 0; i < nClients; ++i)
-            clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], fWobble), UNRELIABLE);
+        {
+            if (bChat)
+                clients[i]->Send(ID_CHAT, ChatMessage(nRound), RELIABLE_ORDERED);
+            else
+                clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], fWobble), UNRELIABLE);
+        }
     };
+    // The chat load still needs the players placed once (the server's
+    // streamer runs as always).
+    if (bChat)
+        for (int i = 0; i < nClients; ++i)
+            clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], 0.0f), UNRELIABLE);
     u64 nRound = 0;
     auto next = Clock::now();
     const auto warmEnd = Clock::now() + std::chrono::milliseconds(2500);
@@ -432,6 +472,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     for (auto& p : clients)
         p->m_nRelays = 0;
 
+    result.nStartRssKiB = child.RssKiB();
     const double fCpuStart = child.CpuSeconds();
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(nSeconds);
@@ -450,13 +491,17 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
     }
     const double fCpuEnd = child.CpuSeconds();
+    result.nEndRssKiB = child.RssKiB();
     result.fSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // Relays of the last reports still on their way.
-    PollUntil(clients, [] { return false; }, 500);
+    // Relays of the last reports still on their way (reliable chat may
+    // take longer to drain).
+    PollUntil(clients, [] { return false; }, bChat ? 3000 : 500);
 
     result.fCpu = fCpuEnd - fCpuStart;
     result.nReports = nReportRounds * static_cast<u64>(nClients);
-    result.nExpected = nReportRounds * layout.nViewerPairs;
+    // Chat goes to everybody, the sender included.
+    result.nExpected = bChat ? nReportRounds * static_cast<u64>(nClients) * static_cast<u64>(nClients)
+                             : nReportRounds * layout.nViewerPairs;
     for (auto& p : clients)
         result.nDelivered += p->m_nRelays;
     result.nPeakRssKiB = child.PeakRssKiB();
@@ -493,9 +538,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    int nSeconds = 20, nClients = 100, nRate = 30;
+    int nSeconds = 20, nClients = 100, nRate = 0;
+    bool bChat = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--chat") == 0)
+            bChat = true;
     for (int i = 1; i + 1 < argc; i += 2)
     {
+        if (std::strcmp(argv[i], "--chat") == 0)
+        {
+            --i;
+            continue;
+        }
         if (std::strcmp(argv[i], "--seconds") == 0)
             nSeconds = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--clients") == 0)
@@ -510,13 +564,25 @@ int main(int argc, char** argv)
         return 1;
     szSelf[nSelf] = '\0';
 
-    std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
+    if (nRate <= 0)
+        nRate = bChat ? 10 : 30;
     std::vector<SResult> results;
-    results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
-    results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
-    results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
+    if (bChat)
+    {
+        std::printf("chat load: %d clients, ID_CHAT of 100 bytes at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
+        results.push_back(RunLoad("server, chat", true, false, nClients, nRate, nSeconds, szSelf, true));
+        results.push_back(RunLoad("bare relay, chat", false, false, nClients, nRate, nSeconds, szSelf, true));
+    }
+    else
+    {
+        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
+        results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
+        results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+        results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
+    }
 
-    std::printf("%-26s %10s %12s %12s %12s %9s %10s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS");
+    std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS",
+                "RSS start -> end");
     for (const SResult& r : results)
     {
         if (!r.bOk)
@@ -526,15 +592,16 @@ int main(int argc, char** argv)
         }
         const double fPerSecond = 1000.0 * r.fCpu / r.fSeconds;
         const double fPerRelay = r.nDelivered ? 1e6 * r.fCpu / static_cast<double>(r.nDelivered) : 0.0;
-        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB\n", r.strName.c_str(), fPerSecond, fPerRelay,
+        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB %8ld -> %ld KiB\n", r.strName.c_str(), fPerSecond, fPerRelay,
                     static_cast<unsigned long long>(r.nExpected), static_cast<unsigned long long>(r.nDelivered),
-                    r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB);
+                    r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB,
+                    r.nStartRssKiB, r.nEndRssKiB);
     }
     if (results[0].bOk && results[1].bOk && results[1].fCpu > 0)
     {
         const double fServer = results[0].fCpu / results[0].fSeconds;
         const double fBare = results[1].fCpu / results[1].fSeconds;
-        std::printf("\nserver / bare relay CPU (all in range): %.2f\n", fServer / fBare);
+        std::printf("\nserver / bare relay CPU (%s): %.2f\n", bChat ? "chat" : "all in range", fServer / fBare);
     }
     return 0;
 }

@@ -307,6 +307,10 @@ private:
     CVector m_vSpawnCameraLookAt;
 };
 
+// A dotted IPv4 address (octets 0..255 or the wildcard "*"), the only form
+// the ban list takes (CServerBanList.cpp).
+bool IsBanAddress(const char* szAddress);
+
 // Seconds since the previous call from the high-resolution counter; the first
 // call returns about 0.
 f32 GetFrameDeltaSeconds();

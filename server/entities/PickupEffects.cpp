@@ -3,13 +3,6 @@
 
 #include "players/CPlayer.h"
 
-// The money, health and armour setters of the player commands are switched
-// on here once CPlayer has SetMoney, GetMoney, SetHealth and SetArmour; until
-// then those three effects are decided but not applied.
-#ifndef ZELK_PICKUP_PLAYER_SETTERS
-#define ZELK_PICKUP_PLAYER_SETTERS 0
-#endif
-
 namespace
 {
 // Weapons of models 270..290 (weapon 13 has no model).
@@ -76,11 +69,7 @@ ApplyPickupEffect
 */
 void ApplyPickupEffect(CPlayer* pPlayer, u32 nModel, u32 nQuantity)
 {
-#if ZELK_PICKUP_PLAYER_SETTERS
     const u32 nMoney = pPlayer->GetMoney();
-#else
-    const u32 nMoney = 0;
-#endif
     const SPickupEffect effect = GetPickupEffect(nModel, nQuantity, pPlayer->GetHealth(), pPlayer->GetArmour(), nMoney);
     switch (effect.eKind)
     {
@@ -90,7 +79,6 @@ void ApplyPickupEffect(CPlayer* pPlayer, u32 nModel, u32 nQuantity)
     case EPickupEffect::GiveWeapon:
         pPlayer->GiveWeapon(effect.nWeapon, effect.nAmmo, true);
         break;
-#if ZELK_PICKUP_PLAYER_SETTERS
     case EPickupEffect::SetMoney:
         pPlayer->SetMoney(effect.nValue, true);
         break;
@@ -100,7 +88,6 @@ void ApplyPickupEffect(CPlayer* pPlayer, u32 nModel, u32 nQuantity)
     case EPickupEffect::SetArmour:
         pPlayer->SetArmour(static_cast<u8>(effect.nValue), true);
         break;
-#endif
     default:
         break;
     }

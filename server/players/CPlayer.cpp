@@ -521,18 +521,18 @@ Replaces the weapon of the weapon's slot. The current weapon is left to the
 client's next report.
 ==================
 */
-void CPlayer::SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
+void CPlayer::SetWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
     i32 nSlot = GetPlayerWeaponSlot(nWeapon);
-    if (nSlot > 9)
+    if (nSlot < 0 || nSlot > 9)
         return;
-    if (nAmmo > 50000)
-        nAmmo = 50000;
-    m_nSlotWeapons[nSlot] = nWeapon;
-    m_nSlotAmmo[nSlot] = nAmmo;
-    SendSetWeapon(NextSequenceStamp(2), nWeapon, nAmmo, bSelect);
+    // Clamped before narrowing: -5 must not become 65531.
+    const u16 nStored = static_cast<u16>(nAmmo < 0 ? 0 : (nAmmo > 50000 ? 50000 : nAmmo));
+    m_nSlotWeapons[nSlot] = static_cast<u8>(nWeapon);
+    m_nSlotAmmo[nSlot] = nStored;
+    SendSetWeapon(NextSequenceStamp(2), static_cast<u8>(nWeapon), nStored, bSelect);
 }
 
 /*
@@ -542,19 +542,19 @@ CPlayer::GiveWeapon
 Melee slots 0 and 1 always hold ammo 1; the same weapon again adds its ammo.
 ==================
 */
-void CPlayer::GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
+void CPlayer::GiveWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
     i32 nSlot = GetPlayerWeaponSlot(nWeapon);
-    if (nSlot > 9)
+    if (nSlot < 0 || nSlot > 9)
         return;
-    u32 nTotal = nAmmo;
+    i64 nTotal = nAmmo;
     if (nSlot <= 1)
         nTotal = 1;
     else if (m_nSlotWeapons[nSlot] == nWeapon)
         nTotal += m_nSlotAmmo[nSlot];
-    SetWeapon(nWeapon, static_cast<u16>(nTotal > 50000 ? 50000 : nTotal), bSelect);
+    SetWeapon(nWeapon, static_cast<i32>(nTotal < 0 ? 0 : (nTotal > 50000 ? 50000 : nTotal)), bSelect);
 }
 
 /*

@@ -159,8 +159,10 @@ public:
     void SetColour(u32 nColour, bool bMessage);
     void SetCameraView(const CVector& vecPosition, const CVector& vecLookAt);
     void RemoveAllWeapons(bool bMessage);
-    void SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
-    void GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
+    // Weapon and ammunition as plugins pass them: a weapon without a slot is
+    // ignored, ammunition is clamped to 0..50000 before it is stored.
+    void SetWeapon(i32 nWeapon, i32 nAmmo, bool bSelect);
+    void GiveWeapon(i32 nWeapon, i32 nAmmo, bool bSelect);
     void SetOption(u32 nMask, bool bOn);
     void SendOptionFlags(bool bToViewers);
     void ClearProjectiles();
@@ -187,6 +189,72 @@ public:
     void SendRemoveAllWeapons(u32 nStamp);
     void SendExplosion(u8 nType, f32 x, f32 y, f32 z, const CPlayer* pResponsible, u8 nFlag, u16 nVehicleId);
     void SendPointEvent(u16 nEventId, f32 x, f32 y, f32 z);
+
+    // Player commands (CPlayerCommands.cpp): setters, weapons, camera,
+    // scoreboard, chat, private messages, commands, action relays, shots and
+    // projectiles.
+    static constexpr u32 CHAT_TEXT_LIMIT = 511;
+    static constexpr u32 SNIPER_SHOT_INTERVAL_MS = 500;
+    static constexpr u32 PROJECTILE_SLOTS = 4;
+    static constexpr f32 PROJECTILE_LAUNCH_RANGE_SQUARED = 100.0f;
+    u8 GetAlpha() const { return m_nAlpha; }
+    u32 GetMoney() const { return m_nMoney; }
+    i32 GetScore() const { return m_nScore; }
+    u8 GetPrivateByte() const { return m_nPrivateByte; }
+    bool IsOptionSet1() const { return IsOptionSet(1); }
+    bool IsOptionSet2() const { return IsOptionSet(2); }
+    bool IsOptionSet4() const { return IsOptionSet(4); }
+    bool IsOptionSet8() const { return IsOptionSet(8); }
+    bool IsOptionSet16() const { return IsOptionSet(16); }
+    bool IsOptionSet32() const { return IsOptionSet(32); }
+    bool IsOptionSet64() const { return IsOptionSet(64); }
+    bool IsOptionSet4096() const { return IsOptionSet(4096); }
+    void SetOption1(bool bOn) { SetOption(1, bOn); }
+    void SetOption2(bool bOn) { SetOption(2, bOn); }
+    void SetOption4(bool bOn) { SetOption(4, bOn); }
+    void SetOption8(bool bOn) { SetOption(8, bOn); }
+    void SetOption16(bool bOn) { SetOption(16, bOn); }
+    void SetOption32(bool bOn) { SetOption(32, bOn); }
+    void SetOption64(bool bOn) { SetOption(64, bOn); }
+    void SetOption4096(bool bOn) { SetOption(4096, bOn); }
+    void SetAlpha(i32 nAlpha, i32 nFadeTime);
+    void SetScore(i32 nScore);
+    void SetMoney(u32 nMoney, bool bMessage);
+    void SetHealth(u8 nHealth, bool bMessage);
+    void SetArmour(u8 nArmour, bool bMessage);
+    void SetSpeed(f32 x, f32 y, f32 z, bool bMessage);
+    void AddSpeed(f32 x, f32 y, f32 z, bool bMessage);
+    void SetPrivateByte(u8 nValue);
+    void SetSecondaryFlags(u8 nFlags);
+    void SelectWeaponSlot(i32 nSlot);
+    void RemoveWeapon(i32 nWeapon, bool bMessage);
+    void ReleaseCamera();
+    void SendScoreboard();
+    void OnChat(const char* szText);
+    void OnPrivateMessage(CPlayer* pRecipient, const char* szText);
+    void OnCommand(const char* szText);
+    void SendAction(u8 a, u8 b);
+    void RelayAction(u8 a, u8 b);
+    void RelayActionEx(u32 w, u8 a, u8 b);
+    void RelayActionTriple(u8 x, u8 y, u8 z);
+    void RelaySniperShot(u8 nWeapon, const CVector& vecOrigin, const CVector& vecSecond);
+    void RelayProjectile(u8 nWeapon, const CVector& vecPosition, const CVector& vecSecond, const f32 afRotation[4]);
+    void OnProjectileDetonated(u16 nProjectileId, f32 x, f32 y, f32 z, u16 nVehicleId);
+    i32 FindProjectile(u16 nProjectileId) const;
+
+    // Their messages (CPlayerCommandMessages.cpp), each to one player.
+    void SendAlphaTo(CPlayer* pTo, u16 nFadeTime);
+    void SendActionTo(CPlayer* pTo, u8 a, u8 b);
+    void SendActionRelayTo(CPlayer* pTo, u8 a, u8 b);
+    void SendActionExTo(CPlayer* pTo, u32 w, u8 a, u8 b);
+    void SendActionTripleTo(CPlayer* pTo, u8 x, u8 y, u8 z);
+    void SendSniperShotTo(CPlayer* pTo, u8 nWeapon, const CVector& vecOrigin, const CVector& vecSecond);
+    void SendProjectileTo(CPlayer* pTo, u8 nWeapon, u16 nProjectileId, const CVector& vecPosition, const CVector& vecSecond,
+                          const f32 afRotation[4]);
+    void SendChatTo(CPlayer* pTo, u32 nId, const char* szText, u32 nLength);
+    void SendByteTo(u32 nId, u8 nValue);
+    void SendVectorTo(u32 nId, const CVector& v);
+    void SendStampedByte(u32 nId, u32 nStamp, u8 nValue);
 
     // Plain access for the pool.
     CPlayerListNode* GetListNode() { return &m_ListNode; }
@@ -274,6 +342,9 @@ private:
     // Set when message 181 grants a spawn; cleared by spawning and by every
     // return to class selection. Only a granted player may report 167.
     u8 m_bSpawnGranted = 0;
+    // Cleared until the first sniper shot is relayed, so that the first shot
+    // does not depend on what the tick counter happens to read.
+    u8 m_bSniperShotTaken = 0;
     char m_szName[NAME_SIZE] = {};
     char m_szUID[UID_SIZE] = {};
     f64 m_fClientRate = 0.0;
@@ -281,3 +352,5 @@ private:
 
 // A weapon's inventory slot 0..9, or 10 when it has none.
 i32 GetPlayerWeaponSlot(i32 nWeapon);
+// A weapon's base weapon: a built-in weapon is its own; -1 for none.
+i32 GetPlayerWeaponBase(i32 nWeapon);
