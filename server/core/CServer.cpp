@@ -13,6 +13,10 @@
 #include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
+#include "net/FileHandlers.h"
+#include "store/CCustomWeapons.h"
+#include "store/CServerFileList.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include "GetTime.h"
 
@@ -133,7 +137,13 @@ CServer::CServer()
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
     // 4. The key binds are cleared here.
-    // 5. The store catalogue and the custom weapon definitions come here.
+    // 5. The store catalogue and the custom weapon definitions read from it.
+    // A server made anew in the same process starts from its own store.
+    delete g_pServerFileList;
+    g_pServerFileList = new CServerFileList("./store");
+    CCustomWeapons::Load(*g_pServerFileList);
+    CWeaponDataOverrides::Clear();
+    ResetFilePushes();
 
     // 6. The query responder answers from the snapshot as soon as the socket
     // is open, so it is filled first.

@@ -2,6 +2,7 @@
 
 #include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
+#include "net/FileHandlers.h"
 #include "net/JoinHandshake.h"
 #include "net/SyncHandlers.h"
 #include "shared/network/CNetwork.h"
@@ -24,5 +25,7 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    pNetwork->RegisterHandler(ID_FILE_REQUEST, &HandleFileRequest);
+    pNetwork->RegisterHandler(ID_INTERNAL_FILES_SENT, &HandleFilesSent);
     RegisterSyncHandlers(pNetwork);
 }

@@ -5,6 +5,8 @@
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
 #include "streaming/CStreamer.h"
+#include "store/CCustomWeapons.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,35 +28,12 @@ void CopyName(char* szDest, const char* szSource, u32 nSize)
 ==================
 GetPlayerWeaponSlot
 
-The fixed slot rule of the built-in weapons; custom weapons have no slot until
-the store defines them.
+Kept for callers not yet moved to CCustomWeapons::GetSlot, which it is.
 ==================
 */
 i32 GetPlayerWeaponSlot(i32 nWeapon)
 {
-    if (nWeapon < 0)
-        return 10;
-    if (nWeapon <= 1)
-        return 0;
-    if (nWeapon <= 11)
-        return 1;
-    if (nWeapon <= 16)
-        return 2;
-    if (nWeapon <= 18)
-        return 3;
-    if (nWeapon <= 21)
-        return 4;
-    if (nWeapon <= 25)
-        return 5;
-    if (nWeapon <= 27)
-        return 6;
-    if (nWeapon <= 29)
-        return 8;
-    if (nWeapon <= 33)
-        return 7;
-    if (nWeapon == 34)
-        return 9;
-    return 10;
+    return CCustomWeapons::GetSlot(nWeapon);
 }
 
 /*
@@ -92,8 +71,10 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
 
     pPool->SendAllJoinsTo(this);
 
-    // Weapon data overrides (222), handling rules (220), markers (223), key
-    // binds (221) and radio streams (225): sent here once their tables exist.
+    CWeaponDataOverrides::SendAllToPlayer(m_nId);
+
+    // Handling rules (220), markers (223), key binds (221) and radio streams
+    // (225): sent here once their tables exist.
 
     SendJoinToOthers();
     g_pServer->SendConnectMessage(this);
@@ -517,7 +498,7 @@ void CPlayer::SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
     if (nSlot > 9)
         return;
     if (nAmmo > 50000)
@@ -538,7 +519,7 @@ void CPlayer::GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
     if (nSlot > 9)
         return;
     u32 nTotal = nAmmo;

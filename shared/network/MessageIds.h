@@ -214,7 +214,6 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_PLAYER_PRIVATE_MESSAGE:
     case ID_MAP_OBJECT_VISIBILITY:
     case ID_HANDLING_RULES:
-    case ID_WEAPON_DATA:
     case ID_RADIO_STREAM:
     case ID_VEHICLE_RADIO:
         return EMessageReliability::Reliable;
