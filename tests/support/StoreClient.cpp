@@ -203,6 +203,14 @@ size_t CStoreClient::Count(u32 nId) const
     return static_cast<size_t>(std::count_if(m_Messages.begin(), m_Messages.end(), [nId](const SStoreMessage& m) { return m.nId == nId; }));
 }
 
+std::vector<u32> CStoreClient::Ids() const
+{
+    std::vector<u32> ids;
+    for (const SStoreMessage& m : m_Messages)
+        ids.push_back(m.nId);
+    return ids;
+}
+
 Sha1Hash Sha1Of(const std::string& strBytes)
 {
     Sha1Hash hash;

@@ -75,6 +75,7 @@ public:
 
     const SStoreMessage* Find(u32 nId, size_t nSkip = 0) const;
     size_t Count(u32 nId) const;
+    std::vector<u32> Ids() const;
     void Clear() { m_Messages.clear(); }
     RakNet::RakPeerInterface* Peer() { return m_pPeer; }
 
