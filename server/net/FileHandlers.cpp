@@ -81,17 +81,14 @@ disk since start-up is left out and logged. A hash named twice gives one
 entry (the library keeps one entry per name).
 ==================
 */
-void ReadRequest(const u8* pPayload, u32 nLength, u32 nCount, SPushRequest& request)
+void ReadRequest(const SFileRequest& decoded, SPushRequest& request)
 {
-    for (u32 i = 0; i < nCount; ++i)
+    for (const u8* pHash : decoded.hashes)
     {
-        const u32 nAt = REQUEST_HEADER_SIZE + i * SHA1_SIZE;
-        if (nAt + SHA1_SIZE > nLength)
-            break;
         char szPath[MAX_PATH_SIZE];
         const char* szName = nullptr;
         u32 nSize = 0;
-        if (!g_pServerFileList || !g_pServerFileList->GetFileInfo(pPayload + nAt, szPath, sizeof(szPath), szName, nSize))
+        if (!g_pServerFileList || !g_pServerFileList->GetFileInfo(pHash, szPath, sizeof(szPath), szName, nSize))
             continue;
         u64 nOnDisk = 0;
         if (!Platform::GetRegularFileSize(szPath, nOnDisk) || nOnDisk != nSize)
@@ -106,6 +103,28 @@ void ReadRequest(const u8* pPayload, u32 nLength, u32 nCount, SPushRequest& requ
 
 /*
 ==================
+DecodeFileRequest
+==================
+*/
+bool DecodeFileRequest(const u8* pPayload, u32 nLength, SFileRequest& request)
+{
+    request = SFileRequest();
+    if (!pPayload || nLength < REQUEST_HEADER_SIZE)
+        return false;
+    request.nCount = pPayload[0];
+    request.nSetId = static_cast<u16>((pPayload[1] << 8) | pPayload[2]);
+    for (u32 i = 0; i < request.nCount; ++i)
+    {
+        const u32 nAt = REQUEST_HEADER_SIZE + i * SHA1_SIZE;
+        if (nAt > nLength || nLength - nAt < SHA1_SIZE)
+            break;
+        request.hashes.push_back(pPayload + nAt);
+    }
+    return true;
+}
+
+/*
+==================
 HandleFileRequest
 
 A request shorter than its count and set id is dropped; one whose hashes end
@@ -117,15 +136,14 @@ void HandleFileRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
 {
     if (CheckJoined(nPlayerIndex))
         return;
-    if (!pPayload || nLength < REQUEST_HEADER_SIZE)
+    SFileRequest decoded;
+    if (!DecodeFileRequest(pPayload, nLength, decoded))
         return;
-    const u32 nCount = pPayload[0];
-    const u16 nSetId = static_cast<u16>((pPayload[1] << 8) | pPayload[2]);
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
     CPlayer* pPlayer = pPool ? pPool->GetPlayer(nPlayerIndex) : nullptr;
     if (!pPlayer)
         return;
-    if (nCount == 0)
+    if (decoded.nCount == 0)
     {
         pPlayer->SetDownloadPending(false);
         return;
@@ -134,8 +152,8 @@ void HandleFileRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
         return;
 
     SPushRequest request;
-    request.nSetId = nSetId;
-    ReadRequest(pPayload, nLength, nCount, request);
+    request.nSetId = decoded.nSetId;
+    ReadRequest(decoded, request);
 
     SPushSlot& slot = s_Pushes[nPlayerIndex];
     if (slot.bRunning && slot.nKey != pPlayer->GetKey())

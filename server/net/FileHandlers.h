@@ -8,6 +8,19 @@
 // Requests that may wait behind a player's running push.
 constexpr u32 MAX_WAITING_FILE_REQUESTS = 4;
 
+#include <vector>
+
+// ID_FILE_REQUEST: u8 count, u16 set id (big-endian), count raw 20-byte
+// hashes. The hashes point into the payload; a payload that ends early
+// gives those it holds. False for a payload shorter than count and set id.
+struct SFileRequest
+{
+    u8 nCount = 0;
+    u16 nSetId = 0;
+    std::vector<const u8*> hashes;
+};
+bool DecodeFileRequest(const u8* pPayload, u32 nLength, SFileRequest& request);
+
 void HandleFileRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 void HandleFilesSent(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 
