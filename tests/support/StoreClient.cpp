@@ -22,8 +22,11 @@ public:
     bool OnFile(OnFileStruct* pFile) override
     {
         SReceivedFile& file = Get(pFile->fileName);
-        if (pFile->fileData && pFile->byteLengthOfThisFile > 0)
+        const bool bHasData = pFile->fileData && pFile->byteLengthOfThisFile > 0;
+        if (bHasData && m_bKeepData)
             file.data.assign(pFile->fileData, pFile->fileData + pFile->byteLengthOfThisFile);
+        file.nSize = pFile->byteLengthOfThisFile;
+        HashBufferSHA1(file.hash.data(), bHasData ? pFile->fileData : "", bHasData ? pFile->byteLengthOfThisFile : 0);
         file.bComplete = true;
         return true;
     }
@@ -52,6 +55,7 @@ public:
     std::vector<SReceivedFile> m_Files;
     bool m_bComplete = false;
     u32 m_nCompleteSets = 0;
+    bool m_bKeepData = true;
 };
 
 CStoreClient::CStoreClient()
@@ -180,6 +184,11 @@ u32 CStoreClient::CompleteSets() const
 const std::vector<SReceivedFile>& CStoreClient::Files() const
 {
     return m_pHandler->m_Files;
+}
+
+void CStoreClient::SetKeepData(bool bKeep)
+{
+    m_pHandler->m_bKeepData = bKeep;
 }
 
 const SReceivedFile* CStoreClient::FindFile(const std::string& strName) const

@@ -38,6 +38,9 @@ struct SReceivedFile
     // Offset and length of every part that arrived whole.
     std::vector<std::pair<u32, u32>> parts;
     bool bComplete = false;
+    // Always kept, also when the data is not.
+    u32 nSize = 0;
+    Sha1Hash hash{};
 };
 
 class CStoreClient
@@ -72,6 +75,9 @@ public:
     u32 CompleteSets() const;
     const std::vector<SReceivedFile>& Files() const;
     const SReceivedFile* FindFile(const std::string& strName) const;
+    // Whether received files keep their bytes (on by default); size and hash
+    // are kept either way.
+    void SetKeepData(bool bKeep);
 
     const SStoreMessage* Find(u32 nId, size_t nSkip = 0) const;
     size_t Count(u32 nId) const;
