@@ -16,6 +16,8 @@
 #include "support/ProcessRunner.h"
 #include "support/StoreClient.h"
 
+#include "DR_SHA1.h"
+
 #include <arpa/inet.h>
 #include <poll.h>
 #include <netinet/in.h>
@@ -159,7 +161,7 @@ The child: every client joins, asks for the big file, and all wait; exit 0
 when every client has the whole file with the right hash.
 ==================
 */
-int RunClients(u16 nPort, u32 nClients, int nReadyPipe)
+int RunClients(u16 nPort, u32 nClients, const Sha1Hash& big, int nReadyPipe)
 {
     std::vector<std::unique_ptr<CStoreClient>> clients;
     for (u32 i = 0; i < nClients; ++i)
@@ -188,10 +190,6 @@ int RunClients(u16 nPort, u32 nClients, int nReadyPipe)
     };
     if (!WaitAll([](CStoreClient& c) { return c.HasJoined(); }, 30))
         return 3;
-    Sha1Hash big{};
-    for (const SStoreListEntry& entry : clients[0]->StoreList())
-        if (entry.strName == "big.bin")
-            big = entry.hash;
     // Tell the parent the load begins now.
     const char cReady = 1;
     if (write(nReadyPipe, &cReady, 1) != 1)
@@ -240,6 +238,19 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     // Downloads: the clients live in a child forked before the server exists.
+    // The big file may be beyond the 255 names of the join list: its hash
+    // is taken here.
+    Sha1Hash big{};
+    {
+        CSHA1 sha1;
+        sha1.Reset();
+        std::ifstream file(strFull + "/store/big.bin", std::ios::binary);
+        std::vector<char> block(1048576);
+        while (file.read(block.data(), static_cast<std::streamsize>(block.size())) || file.gcount() > 0)
+            sha1.Update(reinterpret_cast<const unsigned char*>(block.data()), static_cast<unsigned int>(file.gcount()));
+        sha1.Final();
+        sha1.GetHash(big.data());
+    }
     const int nPort = FuzzServer::FreeUdpPort(INADDR_ANY);
     int aPipe[2];
     if (pipe(aPipe) != 0)
@@ -250,7 +261,7 @@ int main(int argc, char** argv)
         close(aPipe[0]);
         // Give the parent's server time to open its socket.
         usleep(500000);
-        _exit(RunClients(static_cast<u16>(nPort), nClients, aPipe[1]));
+        _exit(RunClients(static_cast<u16>(nPort), nClients, big, aPipe[1]));
     }
     close(aPipe[1]);
 
@@ -308,8 +319,8 @@ int main(int argc, char** argv)
     const double fTotal = bLoading ? Seconds(loadStart) : 0.0;
     const double fBytes = static_cast<double>(nClients) * nBigMiB * 1048576.0;
     const double fLoopback = LoopbackLimit();
-    std::fprintf(stderr, "downloads, %u clients x %u MiB: %s in %.1f s (%.1f MiB/s together)\n", nClients, nBigMiB,
-                 nStatus == 0 ? "complete" : "FAILED", fTotal, fBytes / fTotal / 1048576.0);
+    std::fprintf(stderr, "downloads, %u clients x %u MiB: %s (%d) in %.1f s (%.1f MiB/s together)\n", nClients, nBigMiB,
+                 nStatus == 0 ? "complete" : "FAILED", nStatus, fTotal, fBytes / fTotal / 1048576.0);
     std::fprintf(stderr, "  server RSS above idle: %.1f MiB (idle %.1f MiB)\n", (nPeakKiB - nIdleKiB) / 1024.0, nIdleKiB / 1024.0);
     std::fprintf(stderr, "  longest frame %.2f ms, longest gap between frames %.2f ms\n", fLongestFrame * 1000.0, fLongestGap * 1000.0);
     std::fprintf(stderr, "  raw UDP over loopback: %.0f MiB/s\n", fLoopback / 1048576.0);

@@ -22,8 +22,9 @@ constexpr char FILE_CHANNEL = 1;
 CStoreFileReader s_StoreFileReader;
 
 // The library's receiving side answers its messages from anybody and asserts
-// on short ones; the server receives no files, so they stop here. Attached
-// before the transfer, which therefore never sees them.
+// on short ones; the server receives no files, so they stop here. An
+// acknowledgement that answers no part sent stops here too. Attached before
+// the transfer, which therefore never sees them.
 class CFileReceiveFilter : public RakNet::PluginInterface2
 {
 public:
@@ -38,6 +39,10 @@ public:
         case ID_FILE_LIST_REFERENCE_PUSH:
         case ID_DOWNLOAD_PROGRESS:
             return RakNet::RR_STOP_PROCESSING_AND_DEALLOCATE;
+        case ID_FILE_LIST_REFERENCE_PUSH_ACK:
+            // The id and the set id.
+            return pPacket->length >= 3 && g_ServerFileListCB.TakeAcknowledgement(pPacket->systemAddress) ? RakNet::RR_CONTINUE_PROCESSING
+                                                                                  : RakNet::RR_STOP_PROCESSING_AND_DEALLOCATE;
         default:
             return RakNet::RR_CONTINUE_PROCESSING;
         }

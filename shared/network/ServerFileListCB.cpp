@@ -7,11 +7,23 @@ ServerFileListCB g_ServerFileListCB;
 /*
 ==================
 ServerFileListCB::OnFilePush
+
+One part that the recipient is to acknowledge.
 ==================
 */
 void ServerFileListCB::OnFilePush(const char* szFileName, unsigned int nFileLength, unsigned int nOffset, unsigned int nBytes,
                                   bool bDone, RakNet::SystemAddress target, unsigned short nSetId)
 {
+    std::lock_guard<std::mutex> lock(m_PartsLock);
+    for (auto& entry : m_UnansweredParts)
+    {
+        if (entry.first == target)
+        {
+            ++entry.second;
+            return;
+        }
+    }
+    m_UnansweredParts.emplace_back(target, 1);
 }
 
 /*
@@ -32,11 +44,42 @@ void ServerFileListCB::OnFilePushesComplete(RakNet::SystemAddress address, unsig
 ==================
 ServerFileListCB::OnSendAborted
 
-The connection closed: its player is leaving, the flag does not matter.
+The connection closed: its player is leaving, the flag does not matter; its
+unanswered parts are forgotten.
 ==================
 */
 void ServerFileListCB::OnSendAborted(RakNet::SystemAddress address)
 {
+    std::lock_guard<std::mutex> lock(m_PartsLock);
+    for (size_t i = 0; i < m_UnansweredParts.size(); ++i)
+    {
+        if (m_UnansweredParts[i].first == address)
+        {
+            m_UnansweredParts.erase(m_UnansweredParts.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+    }
+}
+
+/*
+==================
+ServerFileListCB::TakeAcknowledgement
+
+On the main thread, in the receive step.
+==================
+*/
+bool ServerFileListCB::TakeAcknowledgement(const RakNet::SystemAddress& address)
+{
+    std::lock_guard<std::mutex> lock(m_PartsLock);
+    for (size_t i = 0; i < m_UnansweredParts.size(); ++i)
+    {
+        if (m_UnansweredParts[i].first != address)
+            continue;
+        if (--m_UnansweredParts[i].second == 0)
+            m_UnansweredParts.erase(m_UnansweredParts.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
 }
 
 /*

@@ -1,11 +1,19 @@
 // ServerFileListCB: the progress callback of the server's store pushes. Its
 // completion runs on the library's read thread (or inside the send, for an
-// empty list) and only records the push for the next receive step.
+// empty list) and only records the push for the next receive step. It also
+// counts the parts each recipient has yet to acknowledge: the library sends
+// the next part whenever an acknowledgement arrives, so one that answers no
+// part would make it read and queue the file ahead of the recipient.
 #pragma once
+
+#include "shared/Types.h"
 
 #include "FileList.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 class CNetwork;
 
@@ -22,7 +30,14 @@ public:
     // The network whose queue receives the completions.
     void SetNetwork(CNetwork* pNetwork);
 
+    // An acknowledgement from the address: true (and counted) when a part
+    // sent to it is still unanswered.
+    bool TakeAcknowledgement(const RakNet::SystemAddress& address);
+
 private:
+    std::mutex m_PartsLock;
+    std::vector<std::pair<RakNet::SystemAddress, u32>> m_UnansweredParts;
+
     std::atomic<CNetwork*> m_pNetwork{nullptr};
 };
 

@@ -249,3 +249,47 @@ TEST_F(StoreRoadTest, FileReceivingMessagesFromAClientReachNothing)
     client.Send(ID_FILE_REQUEST, {0, 0, 0});
     EXPECT_TRUE(RequestSpawn(client));
 }
+
+TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
+{
+    WriteStoreFile("big.bin", Pattern(6 * 1048576, 6));
+    m_Server.Start();
+    // A bare peer: no transfer of its own, so it acknowledges nothing by itself.
+    CPlayerClient raw;
+    ASSERT_TRUE(raw.Connect(static_cast<u16>(m_Server.Port())));
+    u32 nParts = 0;
+    bool bJoined = false;
+    auto Pump = [&](int nFrames, auto pred) {
+        for (int i = 0; i < nFrames && !pred(); ++i)
+        {
+            m_Server.RunFrame();
+            for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
+            {
+                if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
+                    ++nParts;
+                if (p->length > 0 && p->data[0] == ID_JOIN_ACCEPTED)
+                    bJoined = true;
+            }
+            usleep(2000);
+        }
+    };
+    raw.Send(ID_JOIN_REQUEST, JoinRequest("Bare"));
+    Pump(1500, [&] { return bJoined; });
+    ASSERT_TRUE(bJoined);
+
+    const Sha1Hash hash = Sha1Of(Pattern(6 * 1048576, 6));
+    std::vector<u8> request = {1, 0, 0};
+    request.insert(request.end(), hash.begin(), hash.end());
+    raw.Send(ID_FILE_REQUEST, request);
+    Pump(3000, [&] { return nParts >= 1; });
+    ASSERT_EQ(nParts, 1u);
+
+    // Ten acknowledgements for one part: one is taken, the rest stop at the
+    // server, so one more part comes and no more.
+    const char aAck[3] = {static_cast<char>(ID_FILE_LIST_REFERENCE_PUSH_ACK), 0, 0};
+    for (int i = 0; i < 10; ++i)
+        raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    Pump(3000, [&] { return nParts >= 2; });
+    Pump(300, [] { return false; });
+    EXPECT_EQ(nParts, 2u);
+}
