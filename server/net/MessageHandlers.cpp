@@ -25,7 +25,8 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_SPAWN_REQUEST, &HandleSpawnRequest);
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
+    RegisterSyncHandlers(pNetwork);
+    // After the handlers of 153 to 184, before the client rate (186).
     pNetwork->RegisterHandler(ID_FILE_REQUEST, &HandleFileRequest);
     pNetwork->RegisterHandler(ID_INTERNAL_FILES_SENT, &HandleFilesSent);
-    RegisterSyncHandlers(pNetwork);
 }
