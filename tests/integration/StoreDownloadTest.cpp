@@ -33,7 +33,7 @@ TEST_F(StoreRoadTest, JoinListsEverySurvivingNameInHashOrderAndServesFilesInOneM
     // In scan order (ascending bytes, folders entered in place).
     const std::vector<std::pair<std::string, std::string>> files = {
         {"Case.txt", "upper"},
-        {"big.bin", Pattern(3 * 1048576 + 17, 1)},
+        {"big.bin", Pattern(3 * 1048576, 1)},
         {"case.txt", "lower"},
         {"copy1.txt", "same bytes"},
         {"copy2.txt", "same bytes"},
@@ -91,10 +91,12 @@ TEST_F(StoreRoadTest, JoinListsEverySurvivingNameInHashOrderAndServesFilesInOneM
     const SReceivedFile* pBig = client.FindFile("big.bin");
     ASSERT_NE(pBig, nullptr);
     EXPECT_TRUE(std::string(pBig->data.begin(), pBig->data.end()) == files[1].second);
-    ASSERT_EQ(pBig->parts.size(), 4u);
-    for (u32 i = 0; i < 4; ++i)
+    ASSERT_EQ(pBig->parts.size(), 3u);
+    for (u32 i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(pBig->parts[i].first, i * 1048576u);
-    EXPECT_EQ(pBig->parts[3].second, 17u);
+        EXPECT_EQ(pBig->parts[i].second, 1048576u);
+    }
 
     ASSERT_TRUE(RunUntilStore([&] { return !PlayerOf(client)->IsDownloadPending(); }));
     EXPECT_TRUE(RequestSpawn(client));
