@@ -295,3 +295,16 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     Pump(300, [] { return false; });
     EXPECT_EQ(nParts, 2u);
 }
+
+TEST_F(StoreRoadTest, AStoreWithALinkCycleAndAFifoStarts)
+{
+    WriteStoreFile("inner/file.txt", "inner");
+    ASSERT_EQ(symlink(StorePath("").c_str(), StorePath("loop").c_str()), 0);
+    ASSERT_EQ(symlink("..", StorePath("inner/up").c_str()), 0);
+    ASSERT_EQ(mkfifo(StorePath("pipe").c_str(), 0600), 0);
+    m_Server.Start();
+    CStoreClient& client = JoinedStoreClient("Looper");
+    const std::vector<SStoreListEntry> list = client.StoreList();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].strName, "inner/file.txt");
+}

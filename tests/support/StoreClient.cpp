@@ -80,14 +80,15 @@ bool CStoreClient::Connect(u16 nPort)
     m_pPeer->SetTimeoutTime(10000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
     if (m_pPeer->Connect("127.0.0.1", nPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
         return false;
-    for (int i = 0; i < 2500; ++i)
+    bool bAccepted = false;
+    for (int i = 0; i < 2500 && !bAccepted; ++i)
     {
         for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
-            if (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
-                return true;
-        usleep(2000);
+            bAccepted = bAccepted || (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED);
+        if (!bAccepted)
+            usleep(2000);
     }
-    return false;
+    return bAccepted;
 }
 
 void CStoreClient::Poll()
