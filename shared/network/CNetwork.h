@@ -109,7 +109,9 @@ public:
     static bool DecodeMessageId(const u8* pData, u32 nDataLength, u32& nId, const u8*& pPayload, u32& nLength);
 
     // Recorded on the library's read thread when a file push completes;
-    // handed to the ID_INTERNAL_FILES_SENT handler at the next receive step.
+    // handed to the ID_INTERNAL_FILES_SENT handler at the next receive step,
+    // with the completion record as its payload. The index-only form carries
+    // no record (no payload), which matches no push.
     void QueueFilePushComplete(u32 nPlayerIndex);
     void QueueFilePushComplete(const RakNet::SystemAddress& address, u16 nSetId);
 
