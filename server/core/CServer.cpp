@@ -18,6 +18,10 @@
 #include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
+#include "net/FileHandlers.h"
+#include "store/CCustomWeapons.h"
+#include "store/CServerFileList.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include "GetTime.h"
 
@@ -139,7 +143,13 @@ CServer::CServer()
         g_pPluginManager->LoadPlugins(m_szPlugins);
     // 4. The key binds: no network yet, so nobody is told.
     CKeyBinds::RemoveAll();
-    // 5. The store catalogue and the custom weapon definitions come here.
+    // 5. The store catalogue and the custom weapon definitions read from it.
+    // A server made anew in the same process starts from its own store.
+    delete g_pServerFileList;
+    g_pServerFileList = new CServerFileList("./store");
+    CCustomWeapons::Load(*g_pServerFileList);
+    CWeaponDataOverrides::Clear();
+    ResetFilePushes();
 
     // 6. The query responder answers from the snapshot as soon as the socket
     // is open, so it is filled first.

@@ -2,6 +2,7 @@
 
 #include "net/ClientHandlers.h"
 #include "net/ConnectionHandlers.h"
+#include "net/FileHandlers.h"
 #include "net/JoinHandshake.h"
 #include "net/KeyBindHandlers.h"
 #include "net/PickupObjectHandlers.h"
@@ -52,5 +53,7 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_OBJECT_SHOT, &HandleObjectShot);
     pNetwork->RegisterHandler(ID_OBJECT_BUMP, &HandleObjectBump);
     pNetwork->RegisterHandler(ID_KEY_BIND, &HandleKeyBind);
+    pNetwork->RegisterHandler(ID_FILE_REQUEST, &HandleFileRequest);
+    pNetwork->RegisterHandler(ID_INTERNAL_FILES_SENT, &HandleFilesSent);
     pNetwork->RegisterHandler(ID_CLIENT_RATE, &HandleClientRate);
 }

@@ -9,6 +9,8 @@
 #include "streaming/CMarkers.h"
 #include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
+#include "store/CCustomWeapons.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,35 +32,12 @@ void CopyName(char* szDest, const char* szSource, u32 nSize)
 ==================
 GetPlayerWeaponSlot
 
-The fixed slot rule of the built-in weapons; custom weapons have no slot until
-the store defines them.
+Kept for callers not yet moved to CCustomWeapons::GetSlot, which it is.
 ==================
 */
 i32 GetPlayerWeaponSlot(i32 nWeapon)
 {
-    if (nWeapon < 0)
-        return 10;
-    if (nWeapon <= 1)
-        return 0;
-    if (nWeapon <= 11)
-        return 1;
-    if (nWeapon <= 16)
-        return 2;
-    if (nWeapon <= 18)
-        return 3;
-    if (nWeapon <= 21)
-        return 4;
-    if (nWeapon <= 25)
-        return 5;
-    if (nWeapon <= 27)
-        return 6;
-    if (nWeapon <= 29)
-        return 8;
-    if (nWeapon <= 33)
-        return 7;
-    if (nWeapon == 34)
-        return 9;
-    return 10;
+    return CCustomWeapons::GetSlot(nWeapon);
 }
 
 /*
@@ -96,8 +75,9 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
 
     pPool->SendAllJoinsTo(this);
 
-    // Weapon data overrides (222) and handling rules (220): sent here once
-    // their tables exist.
+    CWeaponDataOverrides::SendAllToPlayer(m_nId);
+
+    // Handling rules (220): sent here once their tables exist.
 
     CMarkers::SendAllCreatesTo(this);
     CKeyBinds::SendAllToPlayer(m_nId);
@@ -525,7 +505,7 @@ void CPlayer::SetWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
     if (nSlot < 0 || nSlot > 9)
         return;
     // Clamped before narrowing: -5 must not become 65531.
@@ -546,7 +526,7 @@ void CPlayer::GiveWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
     if (nSlot < 0 || nSlot > 9)
         return;
     i64 nTotal = nAmmo;

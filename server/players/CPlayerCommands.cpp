@@ -15,6 +15,7 @@
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
 #include "players/PlayerMessages.h"
+#include "store/CCustomWeapons.h"
 
 #include <cstring>
 
@@ -82,6 +83,8 @@ i32 GetPlayerWeaponBase(i32 nWeapon)
 {
     if (nWeapon >= 0 && nWeapon <= 34)
         return nWeapon;
+    if (nWeapon >= CCustomWeapons::FIRST_CUSTOM_WEAPON && nWeapon <= CCustomWeapons::LAST_CUSTOM_WEAPON)
+        return CCustomWeapons::GetBaseWeapon(nWeapon);
     return -1;
 }
 

@@ -10,6 +10,7 @@
 #include "core/CServer.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "store/CCustomWeapons.h"
 
 namespace
 {
@@ -243,7 +244,7 @@ void CPlayer::CheckWeapons()
             m_nSlotWeapons[i] = 0;
     }
 
-    const i32 nSlot = GetPlayerWeaponSlot(m_nCurrentWeapon);
+    const i32 nSlot = CCustomWeapons::GetSlot(m_nCurrentWeapon);
     if (nSlot < 0 || static_cast<u32>(nSlot) >= NO_SLOT)
     {
         SelectFirstSlot();

@@ -23,6 +23,7 @@
 #include "streaming/CScreenImages.h"
 #include "streaming/CScreenTexts.h"
 #include "streaming/CStreamer.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include <cstdint>
 #include <cstring>
@@ -100,40 +101,55 @@ static int32_t PF_ShowAllMapObjects(void)
     return 1;
 }
 
-// 82: SetWeaponDataValue
+// 82: SetWeaponDataValue: stores the override and sends it to every player;
+// 0 for a weapon outside 0..33 or a field outside 1..25.
 static int32_t PF_SetWeaponDataValue(int32_t weaponId, int32_t field, double value)
 {
-    return 0;
+    if (!g_pServer || weaponId < 0 || field < 0)
+        return 0;
+    return CWeaponDataOverrides::Set(static_cast<u32>(weaponId), static_cast<u32>(field), value) ? 1 : 0;
 }
 
-// 83: GetWeaponDataValue
+// 83: GetWeaponDataValue: the override, else the default; 0.0 out of range.
 static double PF_GetWeaponDataValue(int32_t weaponId, int32_t field)
 {
-    return 0.0;
+    if (!g_pServer || weaponId < 0 || weaponId >= CWeaponDataOverrides::WEAPON_COUNT || field < 1 ||
+        field > CWeaponDataOverrides::FIELD_COUNT)
+        return 0.0;
+    return CWeaponDataOverrides::Get(weaponId, field);
 }
 
-// 84: ResetWeaponDataValue
+// 84: ResetWeaponDataValue: tells every player only when an override existed.
 static int32_t PF_ResetWeaponDataValue(int32_t weaponId, int32_t field)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    return CWeaponDataOverrides::Reset(weaponId, field) ? 1 : 0;
 }
 
 // 85: IsWeaponDataValueModified
 static int32_t PF_IsWeaponDataValueModified(int32_t weaponId, int32_t field)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    return CWeaponDataOverrides::IsModified(weaponId, field) ? 1 : 0;
 }
 
-// 86: ResetWeaponData
+// 86: ResetWeaponData: tells every player only when an override existed.
 static int32_t PF_ResetWeaponData(int32_t weaponId)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    return CWeaponDataOverrides::ResetWeapon(weaponId) ? 1 : 0;
 }
 
-// 87: ResetAllWeaponData
+// 87: ResetAllWeaponData: always tells every player.
 static int32_t PF_ResetAllWeaponData(void)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    CWeaponDataOverrides::ResetAll();
+    return 1;
 }
 
 // 88: GetKeyBindUnusedSlot

@@ -212,7 +212,6 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_PLAYER_CHAT:
     case ID_PLAYER_PRIVATE_MESSAGE:
     case ID_HANDLING_RULES:
-    case ID_WEAPON_DATA:
     case ID_VEHICLE_RADIO:
         return EMessageReliability::Reliable;
     default:
