@@ -1,6 +1,7 @@
 #include "players/CPlayer.h"
 
 #include "core/CServer.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
@@ -94,6 +95,8 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
 
     // Weapon data overrides (222), handling rules (220), markers (223), key
     // binds (221) and radio streams (225): sent here once their tables exist.
+    if (CVehiclePool* pVehiclePool = g_pServer->GetVehiclePool())
+        pVehiclePool->SendHandlingToPlayer(this);
 
     SendJoinToOthers();
     g_pServer->SendConnectMessage(this);
