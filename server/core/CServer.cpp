@@ -8,6 +8,7 @@
 #include "net/MessageHandlers.h"
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
@@ -158,6 +159,7 @@ CServer::CServer()
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
+    m_pVehiclePool = new CVehiclePool();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -187,14 +189,17 @@ CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
 
-    // Every player leaves with reason 0 (their leave sequences still reach
-    // the plugins), then the pool goes.
+    // Every vehicle goes, then every player leaves with reason 0; their
+    // events still reach the plugins. The vehicle entries find no pool once
+    // its destruction has begun.
+    if (m_pVehiclePool)
+        m_pVehiclePool->DeleteAll();
     if (m_pPlayerPool)
-    {
         m_pPlayerPool->DeleteAll();
-        delete m_pPlayerPool;
-        m_pPlayerPool = nullptr;
-    }
+    delete m_pVehiclePool;
+    m_pVehiclePool = nullptr;
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
 
     delete m_pStreamer;
     m_pStreamer = nullptr;
@@ -238,8 +243,11 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pPlayerPool->Process();
         AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
-        // The vehicle, pickup and object passes (profiler slots 3 to 5) go
-        // here; the streamer times its own two passes (slots 0 and 1).
+        nStart = GetTimeUS();
+        m_pVehiclePool->Process();
+        AddProfileTime(PROFILE_VEHICLES, GetTimeUS() - nStart);
+        // The pickup and object passes (profiler slots 4 and 5) go here; the
+        // streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
         // The key bind changes go here, before the plugins' frame event.

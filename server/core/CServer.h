@@ -113,8 +113,7 @@ public:
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
-    // Null before start-up made it and from the moment shutdown begins to
-    // destroy the vehicles, so nothing can create one that outlives it.
+    // The vehicle pool; see CVehiclePool::IsDeletingAll for shutdown.
     CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
 
     // World settings and their messages (CServerWorld.cpp).

@@ -78,9 +78,6 @@ public:
 
     // The model's type class (0, 1 or 2; the entry rules of each differ).
     static i32 GetTypeClassOfModel(u8 nModel);
-    // The world number a vehicle or player stores for a given one: the low
-    // 16 bits, with 0 becoming 1 (world 0 holds nobody).
-    static u16 NormaliseWorld(i32 nWorld);
 
     // Accessors (plain reads).
     u16 GetId() const { return m_nId; }
@@ -146,6 +143,11 @@ public:
     // player (a plugin) always passes.
     bool IsSyncer(const CPlayer* pPlayer) const;
 
+    // The player is the syncer by id; a proximity syncer must also be in
+    // the vehicle's world and have it streamed in. Serves reports, explosion
+    // notices and status-flag reports.
+    bool IsAcceptedSyncer(const CPlayer* pPlayer) const;
+
     // The record relayed for a driver's report.
     void FillSyncRecord(VehicleSyncRecord& record) const;
 
@@ -208,17 +210,12 @@ public:
 private:
     // Builds the 51-byte record of the vehicle's current state (stuck 0).
     void BuildSyncRecord(VehicleSyncRecord& record) const;
-    // Calls fn(player) for the driver, then passenger seats 0..7, each that
-    // names an existing player.
-    template <typename TFn>
-    void ForEachOccupant(TFn&& fn);
+    // The existing player in a seat slot (0 driver, 1..8 passengers), or null.
+    CPlayer* GetOccupantPlayer(u32 nSlot) const;
     // The syncer as an existing player, or null.
     CPlayer* GetSyncerPlayer() const;
-    // Sends a message built by fnWrite to every viewer in ascending id.
-    template <typename TFn>
-    void SendToViewers(u32 nMessageId, TFn&& fnWrite);
-    template <typename TFn>
-    void SendToSyncer(u32 nMessageId, TFn&& fnWrite);
+    // Sends a one-player form to every viewer in ascending id.
+    void SendToViewers(void (CVehicle::*pfnSendTo)(CPlayer*));
     void SendVectorToSyncer(u32 nMessageId, const CVector& v);
 
     u16 m_nId;
@@ -234,6 +231,9 @@ private:
     u8 m_bWrecked;
     u8 m_nSpecialFlags;
     u32 m_nRespawnDue = 0;
+    // The tick of the explosion; the wreck respawns once more than the
+    // pool's delay has passed since it (elapsed time, wrap-safe).
+    u32 m_nWreckTick = 0;
     u16 m_nSpawnCounter;
     CQuaternion m_quatRotation;
     CVector m_vecPosition;
@@ -241,7 +241,10 @@ private:
     CVector m_vecTurnSpeed;
     u8 m_bLocked;
     u32 m_nDamage;
-    u32 m_nDamageIgnoreUntil;
+    // The last server change of the damage word; reported damage is dropped
+    // while the window is open and less than 2000 ms have passed since it.
+    u32 m_nDamageChangeTick;
+    u8 m_bDamageWindow;
     f32 m_fHealth;
     CSectorGrid* m_pGrid = nullptr;
     CSectorGridEntry m_GridEntry;

@@ -4,6 +4,7 @@
 #include "net/ConnectionHandlers.h"
 #include "net/JoinHandshake.h"
 #include "net/SyncHandlers.h"
+#include "net/VehicleHandlers.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
@@ -25,4 +26,7 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
     RegisterSyncHandlers(pNetwork);
+    pNetwork->RegisterHandler(ID_VEHICLE_EXPLODED, &HandleVehicleExploded);
+    pNetwork->RegisterHandler(ID_VEHICLE_FLAG_REPORT, &HandleVehicleFlagReport);
+    pNetwork->RegisterHandler(ID_VEHICLE_RADIO_CHANGE, &HandleVehicleRadioChange);
 }

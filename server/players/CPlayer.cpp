@@ -1,6 +1,7 @@
 #include "players/CPlayer.h"
 
 #include "core/CServer.h"
+#include "core/WorldNumber.h"
 #include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
@@ -203,9 +204,7 @@ void CPlayer::SetWorld(i32 nWorld)
 {
     if (m_bDeletePending)
         return;
-    if (nWorld < 1)
-        nWorld = 1;
-    u16 nNew = static_cast<u16>(nWorld);
+    const u16 nNew = NormaliseWorldNumber(nWorld);
     if (nNew == m_nWorld)
         return;
     // Marker destroys (224) for the old worlds go here once markers exist.

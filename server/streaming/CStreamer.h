@@ -43,6 +43,7 @@ public:
     static constexpr f32 PICKUP_STREAM_IN = 150.0f;
     static constexpr f32 PICKUP_STREAM_OUT = 170.0f;
     static constexpr f32 LOOK_AHEAD_FACTOR = 40.0f;
+    static constexpr f32 PROXIMITY_RANGE = 100.0f;
 
     static constexpr u32 NODE_BLOCK_SIZE = 500;
     static constexpr u8 NO_SPECTATE_TARGET = 255;
@@ -195,6 +196,12 @@ private:
     static u32 SnapshotList(const CStreamNode* pHead, i32* pOut, u32 nMax);
 
     static CPlayer* FindPlayer(i32 nPlayerId);
+
+    // The vehicle steps of a player's update, removal and despawn.
+    bool UpdatePlayerVehicles(CPlayer* pPlayer);
+    void RemovePlayerVehicles(CPlayer* pPlayer);
+    void DespawnPlayerVehicles(CPlayer* pPlayer);
+    void ReleaseVehiclesSyncedBy(CPlayer* pPlayer);
 
     template <u32 WORDS, typename TEntity>
     void ForEachEntityViewer(const CFlagTable<WORDS>& table, u32 nMaxId, TEntity* pEntity,

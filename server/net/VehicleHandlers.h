@@ -1,0 +1,16 @@
+// Handlers of the client's vehicle notices: explosion (179), status flag
+// (180) and radio change (181). Each checks that the sender has joined and
+// takes the notice only from the vehicle's syncer (the radio from a syncer
+// entering or sitting in it).
+#pragma once
+
+#include "shared/Types.h"
+
+// Decoders of the payloads; false for a payload shorter than its fields,
+// which the handlers drop.
+bool DecodeVehicleExploded(const u8* pPayload, u32 nLength, u16& nVehicleId);
+bool DecodeVehicleByte(const u8* pPayload, u32 nLength, u16& nVehicleId, u8& nValue);
+
+void HandleVehicleExploded(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+void HandleVehicleFlagReport(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+void HandleVehicleRadioChange(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
