@@ -26,6 +26,8 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_PLAYER_SPAWNED, &HandlePlayerSpawned);
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
     RegisterSyncHandlers(pNetwork);
+    pNetwork->RegisterHandler(ID_VEHICLE_ENTER_REQUEST, &HandleVehicleEnterRequest);
+    pNetwork->RegisterHandler(ID_ENTRY_HOLD_CLEAR, &HandleEntryHoldClear);
     pNetwork->RegisterHandler(ID_VEHICLE_EXPLODED, &HandleVehicleExploded);
     pNetwork->RegisterHandler(ID_VEHICLE_FLAG_REPORT, &HandleVehicleFlagReport);
     pNetwork->RegisterHandler(ID_VEHICLE_RADIO_CHANGE, &HandleVehicleRadioChange);

@@ -14,3 +14,16 @@ bool DecodeVehicleByte(const u8* pPayload, u32 nLength, u16& nVehicleId, u8& nVa
 void HandleVehicleExploded(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 void HandleVehicleFlagReport(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 void HandleVehicleRadioChange(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+
+// Entry request (171) and entry-hold clear (172).
+struct VehicleEnterRequest
+{
+    u16 nVehicleId;
+    u8 nCodeA;
+    u8 nCodeB;
+    u8 nSeatKind;
+};
+bool DecodeVehicleEnterRequest(const u8* pPayload, u32 nLength, VehicleEnterRequest& request);
+
+void HandleVehicleEnterRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+void HandleEntryHoldClear(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);

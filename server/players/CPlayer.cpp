@@ -387,25 +387,6 @@ void CPlayer::ResetToGround(f32 fOffsetZ)
 
 /*
 ==================
-CPlayer::LeaveVehicle
-
-Seat bookkeeping and the exit event come with vehicles; a player who holds
-no entry has nothing to leave.
-==================
-*/
-void CPlayer::LeaveVehicle(bool bNotify)
-{
-    if (m_nEntryState == 0 && m_nVehicleId == 0)
-        return;
-    m_nEntryState = 0;
-    m_nVehicleId = 0;
-    m_nTargetVehicle = 0;
-    m_nEntrySlot = 255;
-    m_nPassengerSeat = 255;
-}
-
-/*
-==================
 CPlayer::SetHeading
 ==================
 */

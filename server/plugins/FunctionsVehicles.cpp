@@ -12,6 +12,25 @@
 
 #include <cstdint>
 
+#include "core/CServer.h"
+#include "entities/CVehiclePool.h"
+
+namespace
+{
+// Lookups of the handling entries: null while the server or its vehicle
+// pool does not exist and for ids that name no vehicle.
+CVehiclePool* HandlingPool()
+{
+    return g_pServer ? g_pServer->GetVehiclePool() : nullptr;
+}
+
+CVehicle* HandlingVehicle(int32_t vehicleId)
+{
+    CVehiclePool* pPool = HandlingPool();
+    return pPool ? pPool->GetAt(vehicleId) : nullptr;
+}
+} // namespace
+
 extern "C" {
 
 // 228: CreateVehicle
@@ -374,70 +393,106 @@ static int32_t PF_GetVehicleRadioLocked(int32_t vehicleId)
     return -1;
 }
 
-// 288: ResetAllVehicleHandling
+// 288: ResetAllVehicleHandling: tells every player, also when nothing was
+// set.
 static int32_t PF_ResetAllVehicleHandling(void)
 {
-    return 0;
+    CVehiclePool* pPool = HandlingPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetAllHandling();
+    return 1;
 }
 
 // 289: IsModelHandlingRuleSet
 static int32_t PF_IsModelHandlingRuleSet(int32_t model, int32_t rule)
 {
-    return 0;
+    CVehiclePool* pPool = HandlingPool();
+    return pPool && pPool->IsHandlingRuleSet(model, rule) ? 1 : 0;
 }
 
-// 290: SetModelHandlingRule
+// 290: SetModelHandlingRule: 1 also when the model or rule is out of range
+// and nothing was stored; plugins may rely on that.
 static int32_t PF_SetModelHandlingRule(int32_t model, int32_t rule, double value)
 {
-    return 0;
+    CVehiclePool* pPool = HandlingPool();
+    if (!pPool)
+        return 0;
+    pPool->SetHandlingRule(model, rule, value);
+    return 1;
 }
 
-// 291: GetModelHandlingRule
+// 291: GetModelHandlingRule: the override, else the stock value.
 static double PF_GetModelHandlingRule(int32_t model, int32_t rule)
 {
-    return 0.0;
+    CVehiclePool* pPool = HandlingPool();
+    return pPool ? pPool->GetHandlingRule(model, rule) : 0.0;
 }
 
 // 292: ResetModelHandlingRule
 static int32_t PF_ResetModelHandlingRule(int32_t model, int32_t rule)
 {
-    return 0;
+    CVehiclePool* pPool = HandlingPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetHandlingRule(model, rule);
+    return 1;
 }
 
 // 293: ResetModelHandling
 static int32_t PF_ResetModelHandling(int32_t model)
 {
-    return 0;
+    CVehiclePool* pPool = HandlingPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetHandling(model);
+    return 1;
 }
 
 // 294: IsVehicleHandlingRuleSet
 static int32_t PF_IsVehicleHandlingRuleSet(int32_t vehicleId, int32_t rule)
 {
-    return 0;
+    CVehicle* pVehicle = HandlingVehicle(vehicleId);
+    return pVehicle && HandlingPool()->IsInstHandlingRuleSet(pVehicle, rule) ? 1 : 0;
 }
 
-// 295: SetVehicleHandlingRule
+// 295: SetVehicleHandlingRule: 1 also when the rule is out of range and
+// nothing was stored; plugins may rely on that. Acts on a vehicle pending
+// deletion too.
 static int32_t PF_SetVehicleHandlingRule(int32_t vehicleId, int32_t rule, double value)
 {
-    return 0;
+    CVehicle* pVehicle = HandlingVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    HandlingPool()->SetInstHandlingRule(pVehicle, rule, value);
+    return 1;
 }
 
-// 296: GetVehicleHandlingRule
+// 296: GetVehicleHandlingRule: the vehicle's override, else its model's value.
 static double PF_GetVehicleHandlingRule(int32_t vehicleId, int32_t rule)
 {
-    return 0.0;
+    CVehicle* pVehicle = HandlingVehicle(vehicleId);
+    return pVehicle ? HandlingPool()->GetInstHandlingRule(pVehicle, rule) : 0.0;
 }
 
-// 297: ResetVehicleHandlingRule
+// 297: ResetVehicleHandlingRule (acts on a vehicle pending deletion too)
 static int32_t PF_ResetVehicleHandlingRule(int32_t vehicleId, int32_t rule)
 {
-    return 0;
+    CVehicle* pVehicle = HandlingVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    HandlingPool()->ResetInstHandlingRule(pVehicle, rule);
+    return 1;
 }
 
-// 298: ResetVehicleHandling
+// 298: ResetVehicleHandling (acts on a vehicle pending deletion too)
 static int32_t PF_ResetVehicleHandling(int32_t vehicleId)
 {
-    return 0;
+    CVehicle* pVehicle = HandlingVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    HandlingPool()->ResetInstHandling(pVehicle);
+    return 1;
 }
 
 } // extern "C"
