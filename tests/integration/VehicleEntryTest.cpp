@@ -271,12 +271,25 @@ TEST_F(VehicleEntryTest, ReportAboutAnotherVehiclePutsThePlayerBackOnFoot)
     client.Send(ID_ENTRY_HOLD_CLEAR, {});
     const f32 fZ = pPlayer->GetPositionPtr()->z;
 
-    SendDriver(client, DriverHeader(static_cast<u16>(nOther)), VehicleRecord(4.0f, 0.0f, 3.0f));
+    // A report that does not confirm the entry stores none of its values.
+    DriverSyncHeader header = DriverHeader(static_cast<u16>(nOther));
+    header.nHealth = 250;
+    header.nArmour = 99;
+    SendDriver(client, header, VehicleRecord(4.0f, 0.0f, 3.0f));
     ASSERT_TRUE(RunUntil([&] { return client.Find(ID_SET_POSITION) != nullptr; }));
     EXPECT_EQ(pPlayer->GetEntryState(), 0);
     EXPECT_FLOAT_EQ(pPlayer->GetPositionPtr()->z, fZ + 2.0f);
     EXPECT_EQ(Pool()->GetAt(nId)->GetDriverSeatState(), CVehicle::SEAT_FREE);
     EXPECT_EQ(m_pRecorder->calls[14], 0);
+
+    // Nor does one that names no vehicle at all (back on foot where it is).
+    header.nVehicleId = 0;
+    const size_t nPositions = client.Count(ID_SET_POSITION);
+    SendDriver(client, header, VehicleRecord(4.0f, 0.0f, 3.0f));
+    ASSERT_TRUE(RunUntil([&] { return client.Count(ID_SET_POSITION) > nPositions; }));
+    EXPECT_EQ(pPlayer->GetHealth(), 100);
+    EXPECT_EQ(pPlayer->GetArmour(), 0);
+    EXPECT_EQ(pPlayer->GetKickPending(), 0);
 }
 
 TEST_F(VehicleEntryTest, PassengerSeatsOutsideOneToEightPutThePlayerBackOnFoot)
@@ -488,10 +501,13 @@ TEST_F(VehicleEntryTest, PutInVehicleByPlugin)
 TEST_F(VehicleEntryTest, StandingOnAVehicleFollowsIt)
 {
     CPlayerClient& client = StandingClient("Roof", 10.0f, 10.0f, 10.0f);
+    CPlayerClient& viewer = StandingClient("Below", 12.0f, 10.0f, 10.0f);
+    RunStreamerRound();
     const i32 nId = NewVehicle(130, 10.0f, 10.0f, 10.0f);
     OnFootSyncRecord record = OnFootAt(0.0f, 0.0f, 1.0f);
     record.nContactId = static_cast<u16>(nId);
     const i32 nUpdates = m_pRecorder->calls[12];
+    viewer.Clear();
     SendOnFoot(client, record);
     ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nUpdates; }));
     const CVector& vecPosition = *PlayerOf(client)->GetPositionPtr();
@@ -499,6 +515,11 @@ TEST_F(VehicleEntryTest, StandingOnAVehicleFollowsIt)
     EXPECT_FLOAT_EQ(vecPosition.y, 10.0f);
     EXPECT_FLOAT_EQ(vecPosition.z, 11.0f);
     EXPECT_EQ(g_pServerFunctions->GetPlayerStandingOnVehicle(IdOf(client)), nId);
+    // The sender has the vehicle: the viewers get the offset and the contact.
+    ASSERT_TRUE(RunUntil([&] { return viewer.Find(ID_PLAYER_ONFOOT_SYNC) != nullptr; }));
+    OnFootSyncRecord relayed = record;
+    relayed.nAmmo = 0;
+    EXPECT_EQ(viewer.Find(ID_PLAYER_ONFOOT_SYNC)->payload, RelayPayload(IdOf(client), relayed));
 
     // A contact that names no vehicle counts as none.
     record.nContactId = 999;

@@ -1,6 +1,7 @@
 // Handling rule conversions, stock values and entry timeouts.
 #include "entities/CHandlingRules.h"
 #include "players/CPlayer.h"
+#include "shared/network/MessageIds.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,12 @@ TEST(VehicleEntry, Timeouts)
     for (const SCase& c : cases)
         EXPECT_EQ(GetVehicleEntryTimeout(c.nModel, c.nSlot, c.bDriver, c.bInstant), c.nExpected)
             << static_cast<int>(c.nModel) << " slot " << c.nSlot;
+}
+
+// The entry notice and the handling rules follow the vehicle creation in its
+// ordered stream, so that a lossy link cannot deliver them first.
+TEST(VehicleEntry, NoticesShareTheOrderedStreamOfTheCreation)
+{
+    for (u32 nId : {u32(ID_VEHICLE_CREATE), u32(ID_PLAYER_ENTER_VEHICLE), u32(ID_HANDLING_RULES)})
+        EXPECT_EQ(GetServerMessageReliability(nId), EMessageReliability::ReliableOrdered) << nId;
 }
