@@ -461,13 +461,18 @@ static int32_t PF_GetPlayerOptionFlag256OffByDefault(void)
 // 337: SetVehiclesForcedRespawnHeight
 static int32_t PF_SetVehiclesForcedRespawnHeight(float height)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetVehicleRespawnHeight(height);
+    return 1;
 }
 
 // 338: GetVehiclesForcedRespawnHeight
 static float PF_GetVehiclesForcedRespawnHeight(void)
 {
-    return 0.0f;
+    if (!g_pServer)
+        return 0.0f;
+    return g_pServer->GetVehicleRespawnHeight();
 }
 
 } // extern "C"
