@@ -30,11 +30,14 @@ CPlayer* VehicleEntryPlayer(int32_t playerId)
     return g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(playerId));
 }
 
+// Once the pool is destroying its vehicles at shutdown, no player can be put
+// into one.
 CVehicle* VehicleEntryVehicle(int32_t vehicleId)
 {
-    if (!g_pServer || !g_pServer->GetVehiclePool())
+    CVehiclePool* pPool = g_pServer ? g_pServer->GetVehiclePool() : nullptr;
+    if (!pPool || pPool->IsDeletingAll())
         return nullptr;
-    return g_pServer->GetVehiclePool()->GetAt(vehicleId);
+    return pPool->GetAt(vehicleId);
 }
 } // namespace
 
