@@ -436,6 +436,35 @@ TEST_F(VehicleEntryTest, LeavingFreesTheSeatAndReportsBrokenRecords)
     EXPECT_EQ(m_pRecorder->calls[15], 1);
 }
 
+TEST_F(VehicleEntryTest, DeletingTheVehicleTakesItsDriverOutFirst)
+{
+    CPlayerClient& client = StandingClient("Stranded", 0.0f, 0.0f, 3.0f);
+    CPlayer* pPlayer = PlayerOf(client);
+    const i32 nId = NewVehicle(130, 2.0f, 0.0f, 3.0f);
+    SeatDriver(client, static_cast<u16>(nId));
+    ASSERT_EQ(pPlayer->GetEntryState(), 3);
+
+    // The exit event sees the vehicle still there, before its deletion event.
+    static i32 s_nDeletedCallsAtExit;
+    static RecorderControl* s_pRecorder;
+    s_nDeletedCallsAtExit = -1;
+    s_pRecorder = m_pRecorder;
+    const i32 nDeleted = m_pRecorder->calls[29];
+    m_pRecorder->pfnHook = [](RecorderControl*, int32_t nSlot) {
+        if (nSlot == 15)
+            s_nDeletedCallsAtExit = s_pRecorder->calls[29];
+    };
+    EXPECT_TRUE(Pool()->Delete(nId));
+    m_pRecorder->pfnHook = nullptr;
+
+    EXPECT_EQ(m_pRecorder->calls[15], 1);
+    EXPECT_EQ(m_pRecorder->args[15][1], nId);
+    EXPECT_EQ(s_nDeletedCallsAtExit, nDeleted);
+    EXPECT_EQ(m_pRecorder->calls[29], nDeleted + 1);
+    EXPECT_EQ(pPlayer->GetEntryState(), 0);
+    EXPECT_EQ(pPlayer->GetVehicleId(), 0);
+}
+
 TEST_F(VehicleEntryTest, UnconfirmedEntryRunsOutAlsoWhenItsDeadlineWrapsToZero)
 {
     CPlayerClient& client = StandingClient("Slow", 0.0f, 0.0f, 3.0f);
