@@ -1,6 +1,7 @@
-// Handlers of the client's vehicle notices: explosion (179), status flag
-// (180) and radio change (181). Each checks that the sender has joined and
-// takes the notice only from the vehicle's syncer (the radio from a syncer
+// Handlers of the client's vehicle messages: the entry request (171) and the
+// entry-hold clear (172), and the notices of explosion (179), status flag
+// (180) and radio change (181). Each checks that the sender has joined; the
+// notices are taken only from the vehicle's syncer (the radio from a syncer
 // entering or sitting in it).
 #pragma once
 
