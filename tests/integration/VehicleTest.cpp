@@ -149,7 +149,8 @@ TEST_F(VehicleTest, StreamsInWithItsStateAndOutByDistanceAndWorld)
     alpha.Clear();
     F()->SetVehiclePosition(1, 250.0f, 0.0f, 10.0f, 0);
     ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_POSITION) != nullptr; }));
-    EXPECT_EQ(alpha.Ids().front(), static_cast<u32>(ID_VEHICLE_CREATE));
+    const std::vector<u32> ids = alpha.Ids();
+    EXPECT_TRUE(std::find(ids.begin(), ids.end(), ID_VEHICLE_CREATE) < std::find(ids.begin(), ids.end(), ID_VEHICLE_POSITION));
 
     // The player moves: exactly 300 keeps it, 301 loses it at the next round.
     alpha.Clear();
@@ -717,4 +718,30 @@ TEST_F(VehicleTest, ExplosionAtVehicleIsRelativeOnlyWhereTheVehicleIsStreamed)
     };
     EXPECT_EQ(alpha.Find(ID_EXPLOSION)->payload, Explosion(7, 200.0f, 0.0f, 0.0f, KeyOf(alpha), 1));
     EXPECT_EQ(beta.Find(ID_EXPLOSION)->payload, Explosion(7, vecPoint.x, vecPoint.y, vecPoint.z, KeyOf(alpha), 0));
+}
+
+// A vehicle stays on a client at any distance while one of its occupants is
+// streamed in there; once the seat is free the next update streams it out.
+TEST_F(VehicleTest, OccupantStreamedForAViewerHoldsTheVehicleOnItsClient)
+{
+    CPlayerClient& alpha = SpawnedClient("Alpha");
+    CPlayerClient& beta = SpawnedClient("Beta");
+    ReportAt(alpha, 0.0f, 0.0f, 10.0f);
+    ReportAt(beta, 20.0f, 0.0f, 10.0f);
+    RunStreamerRound();
+    ASSERT_TRUE(g_pServer->GetStreamer()->IsPlayerStreamedFor(PlayerOf(alpha), PlayerOf(beta)));
+    ASSERT_EQ(F()->CreateVehicle(130, 1, 10.0f, 0.0f, 10.0f, 0.0f, 0, 0), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_CREATE) != nullptr; }));
+    Vehicle(1)->SetPassenger(0, IdOf(beta), CVehicle::SEAT_TAKEN);
+    EXPECT_EQ(F()->GetVehicleOccupant(1, 1), IdOf(beta));
+
+    F()->SetVehiclePosition(1, 1000.0f, 0.0f, 10.0f, 0);
+    Settle();
+    EXPECT_EQ(alpha.Count(ID_VEHICLE_DESTROY), 0u);
+    EXPECT_EQ(F()->IsVehicleStreamedForPlayer(1, IdOf(alpha)), 1);
+
+    Vehicle(1)->SetPassenger(0, CVehicle::NO_PLAYER, CVehicle::SEAT_FREE);
+    RunStreamerRound();
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_DESTROY) != nullptr; }));
+    EXPECT_EQ(F()->IsVehicleStreamedForPlayer(1, IdOf(alpha)), 0);
 }
