@@ -674,4 +674,15 @@ TEST_F(HandlingRulesRoadTest, VehicleRulesFollowEveryStreamIn)
     ASSERT_NE(create + 1, ids.end());
     EXPECT_EQ(*(create + 1), static_cast<u32>(ID_HANDLING_RULES));
     EXPECT_EQ(Batches(second)[0][0], (SEntry{static_cast<u32>(nId + 10000), 5, std::bit_cast<u32>(1.5f)}));
+
+    // The vehicle's own rules survive a respawn and follow its new creation.
+    first.Clear();
+    Pool()->GetAt(nId)->Respawn();
+    ASSERT_TRUE(RunUntil([&] { return first.Count(ID_HANDLING_RULES) == 1; }));
+    const std::vector<u32> again = first.Ids();
+    const auto recreate = std::find(again.begin(), again.end(), static_cast<u32>(ID_VEHICLE_CREATE));
+    ASSERT_NE(recreate, again.end());
+    ASSERT_NE(recreate + 1, again.end());
+    EXPECT_EQ(*(recreate + 1), static_cast<u32>(ID_HANDLING_RULES));
+    EXPECT_TRUE(Pool()->IsInstHandlingRuleSet(Pool()->GetAt(nId), 5));
 }
