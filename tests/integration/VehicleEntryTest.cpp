@@ -295,6 +295,8 @@ TEST_F(VehicleEntryTest, ReportAboutAnotherVehiclePutsThePlayerBackOnFoot)
 TEST_F(VehicleEntryTest, PassengerSeatsOutsideOneToEightPutThePlayerBackOnFoot)
 {
     CPlayerClient& client = StandingClient("Rider", 0.0f, 0.0f, 3.0f);
+    CPlayerClient& viewer = StandingClient("Onlooker", 4.0f, 0.0f, 3.0f);
+    RunStreamerRound();
     CPlayer* pPlayer = PlayerOf(client);
     const i32 nId = NewVehicle(130, 2.0f, 0.0f, 3.0f);
     CVehicle* pVehicle = Pool()->GetAt(nId);
@@ -330,6 +332,14 @@ TEST_F(VehicleEntryTest, PassengerSeatsOutsideOneToEightPutThePlayerBackOnFoot)
     EXPECT_EQ(pVehicle->GetPassengerState(0), CVehicle::SEAT_TAKEN);
     EXPECT_EQ(pVehicle->GetSyncType(), CVehicle::SYNC_PASSENGER);
     EXPECT_EQ(pVehicle->GetSyncer(), IdOf(client));
+
+    // The relay: the player id and the record from the stored state.
+    ASSERT_TRUE(RunUntil([&] { return viewer.Find(ID_PLAYER_PASSENGER_SYNC) != nullptr; }));
+    RakNet::BitStream expected;
+    CPayloadWriter writer(&expected);
+    writer.WriteU8(IdOf(client));
+    WritePassengerSyncRecord(writer, PassengerSyncRecord{static_cast<u16>(nId), 100, 0, 1});
+    EXPECT_EQ(viewer.Find(ID_PLAYER_PASSENGER_SYNC)->payload, Bytes(expected));
 }
 
 TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
