@@ -60,6 +60,22 @@ public:
     CHandlingMap& GetHandlingMap() { return m_HandlingOverrides; }
     void SendVehicleHandlingToPlayer(CPlayer* pPlayer, CVehicle* pVehicle);
 
+    // Per-model rules (CVehiclePoolHandling.cpp): changes go to every player.
+    bool SetHandlingRule(i32 nModel, i32 nRule, f64 fValue);
+    bool IsHandlingRuleSet(i32 nModel, i32 nRule) const;
+    f64 GetHandlingRule(i32 nModel, i32 nRule) const;
+    void ResetHandlingRule(i32 nModel, i32 nRule);
+    void ResetHandling(i32 nModel);
+    void ResetAllHandling();
+    // Per-vehicle rules: changes go to the vehicle's viewers.
+    bool SetInstHandlingRule(CVehicle* pVehicle, i32 nRule, f64 fValue);
+    bool IsInstHandlingRuleSet(const CVehicle* pVehicle, i32 nRule) const;
+    f64 GetInstHandlingRule(const CVehicle* pVehicle, i32 nRule) const;
+    void ResetInstHandlingRule(CVehicle* pVehicle, i32 nRule);
+    void ResetInstHandling(CVehicle* pVehicle);
+    // The per-model map to a joining player.
+    void SendHandlingToPlayer(CPlayer* pPlayer);
+
 private:
     CVehicle* m_pVehicles[MAX_VEHICLES + 1] = {};
     CVehicleListNode m_ListHead;

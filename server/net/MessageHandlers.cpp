@@ -41,6 +41,8 @@ void RegisterMessageHandlers(CNetwork* pNetwork)
     pNetwork->RegisterHandler(ID_DEATH, &HandleDeath);
     pNetwork->RegisterHandler(ID_ACTION, &HandleAction);
     pNetwork->RegisterHandler(ID_ACTION_EX, &HandleActionEx);
+    pNetwork->RegisterHandler(ID_VEHICLE_ENTER_REQUEST, &HandleVehicleEnterRequest);
+    pNetwork->RegisterHandler(ID_ENTRY_HOLD_CLEAR, &HandleEntryHoldClear);
     pNetwork->RegisterHandler(ID_ACTION_TRIPLE, &HandleActionTriple);
     pNetwork->RegisterHandler(ID_SNIPER_SHOT, &HandleSniperShot);
     pNetwork->RegisterHandler(ID_PROJECTILE_LAUNCH, &HandleProjectileLaunch);

@@ -97,3 +97,53 @@ void HandleVehicleRadioChange(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, 
     if (pVehicle && pPlayer)
         pVehicle->SetRadio(nStation, pPlayer);
 }
+
+/*
+==================
+DecodeVehicleEnterRequest
+==================
+*/
+bool DecodeVehicleEnterRequest(const u8* pPayload, u32 nLength, VehicleEnterRequest& request)
+{
+    CPayloadReader reader(pPayload, nLength);
+    request.nVehicleId = reader.ReadU16();
+    request.nCodeA = reader.ReadU8();
+    request.nCodeB = reader.ReadU8();
+    request.nSeatKind = reader.ReadU8();
+    return !reader.HasError();
+}
+
+/*
+==================
+HandleVehicleEnterRequest
+
+The player stays locked through the request's events.
+==================
+*/
+void HandleVehicleEnterRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    if (CheckJoined(nPlayerIndex))
+        return;
+    VehicleEnterRequest request;
+    if (!DecodeVehicleEnterRequest(pPayload, nLength, request))
+        return;
+    CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(nPlayerIndex);
+    if (!pPlayer)
+        return;
+    pPlayer->Lock();
+    pPlayer->EnterVehicle(request.nVehicleId, request.nCodeA, request.nCodeB, request.nSeatKind, 0);
+    pPlayer->Unlock();
+}
+
+/*
+==================
+HandleEntryHoldClear
+==================
+*/
+void HandleEntryHoldClear(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    if (CheckJoined(nPlayerIndex))
+        return;
+    if (CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(nPlayerIndex))
+        pPlayer->SetEntryHold(false);
+}

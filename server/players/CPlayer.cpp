@@ -2,6 +2,7 @@
 
 #include "core/CServer.h"
 #include "core/WorldNumber.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
@@ -76,9 +77,8 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
     pPool->SendAllJoinsTo(this);
 
     CWeaponDataOverrides::SendAllToPlayer(m_nId);
-
-    // Handling rules (220): sent here once their tables exist.
-
+    if (CVehiclePool* pVehiclePool = g_pServer->GetVehiclePool())
+        pVehiclePool->SendHandlingToPlayer(this);
     CMarkers::SendAllCreatesTo(this);
     CKeyBinds::SendAllToPlayer(m_nId);
     g_pServer->GetRadioStreamList()->AnnounceAll(this);
@@ -369,25 +369,6 @@ void CPlayer::ResetToGround(f32 fOffsetZ)
     m_nPendingRelay = 1;
     m_nState = STATE_ONFOOT;
     g_pPluginManager->OnPlayerUpdate(this, 0);
-}
-
-/*
-==================
-CPlayer::LeaveVehicle
-
-Seat bookkeeping and the exit event come with vehicles; a player who holds
-no entry has nothing to leave.
-==================
-*/
-void CPlayer::LeaveVehicle(bool bNotify)
-{
-    if (m_nEntryState == 0 && m_nVehicleId == 0)
-        return;
-    m_nEntryState = 0;
-    m_nVehicleId = 0;
-    m_nTargetVehicle = 0;
-    m_nEntrySlot = 255;
-    m_nPassengerSeat = 255;
 }
 
 /*

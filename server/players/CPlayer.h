@@ -14,6 +14,7 @@
 
 class CPlayer;
 class CObject;
+class CVehicle;
 
 namespace RakNet
 {
@@ -170,6 +171,24 @@ public:
     void ResetToGround(f32 fOffsetZ);
     void LeaveVehicle(bool bNotify);
 
+    // Vehicle entry and exit (CPlayerVehicle.cpp). EnterVehicle returns a
+    // refusal code (0 accepted); PutInVehicle 0 or minus that code.
+    u8 EnterVehicle(u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    i32 PutInVehicle(CVehicle* pVehicle, i32 nSeat, i32 nMakeRoom, i32 nInstant);
+    bool ConfirmDriverEntry(CVehicle* pVehicle);
+    bool ConfirmPassengerEntry(CVehicle* pVehicle, i32 nSeat);
+    void SetEntryHold(bool bOn);
+    bool IsEntryHeld() const { return m_bEntryHold != 0; }
+    CVehicle* GetTargetVehicle() const;
+    u8 GetPassengerSeat() const { return m_nPassengerSeat; }
+    u8 GetEntrySlot() const { return m_nEntrySlot; }
+    u32 GetEntryDeadline() const { return m_nEntryDeadline; }
+    void SendEnterVehicleTo(CPlayer* pViewer, u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind);
+    // The vehicle a contact id 1..1000 names, else null.
+    CVehicle* GetContactVehicle() const;
+    // True once the entry time has run out (elapsed ticks, wrap-safe).
+    bool IsEntryExpired(u32 nNow) const;
+
     // Messages about this player (wire forms in PlayerMessages.cpp).
     void SendJoinTo(CPlayer* pTo);
     void SendJoinToOthers();
@@ -265,6 +284,13 @@ private:
     bool BuildRelayMessage(RakNet::BitStream* pMessage);
     void LeaveGrid();
     void EnterGrid();
+    // Entry helpers (CPlayerVehicle.cpp).
+    u8 ReserveEntry(u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    u8 ReserveSeat(CVehicle* pVehicle, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    bool HoldsReservation(const CVehicle* pVehicle) const;
+    bool IsSeatedIn(const CVehicle* pVehicle) const;
+    void BackOnFoot(f32 fOffsetZ);
+    void ReportBrokenSeat(const char* szCode);
 
     // Identity and links.
     u8 m_nId;
@@ -330,6 +356,10 @@ private:
     u8 m_nEntryState = 0;
     u16 m_nTargetVehicle = 0;
     u32 m_nEntryDeadline = 0;
+    // The entry's start and length: its expiry compares elapsed time, so a
+    // deadline that wraps to 0 still runs out.
+    u32 m_nEntryStart = 0;
+    u32 m_nEntryTimeout = 0;
     u8 m_nEntrySlot = 255;
     u8 m_nPassengerSeat = 255;
     u8 m_bEntryHold = 0;
@@ -354,3 +384,7 @@ private:
 i32 GetPlayerWeaponSlot(i32 nWeapon);
 // A weapon's base weapon: a built-in weapon is its own; -1 for none.
 i32 GetPlayerWeaponBase(i32 nWeapon);
+
+// Milliseconds a client may take to confirm an entry: 2000 for the instant
+// forms, 7000 for model 167, else by the way in.
+u32 GetVehicleEntryTimeout(u8 nModel, i32 nEntrySlot, bool bDriver, bool bInstant);

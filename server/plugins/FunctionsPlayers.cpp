@@ -79,6 +79,31 @@ int32_t GetOptionEntry(int32_t playerId, u32 nMask)
 }
 } // namespace
 
+#include "entities/CVehiclePool.h"
+#include "players/CPlayer.h"
+
+namespace
+{
+// Lookups of the vehicle entry entries: null while the server or its pools
+// do not exist and for ids that name nothing.
+CPlayer* VehicleEntryPlayer(int32_t playerId)
+{
+    if (!g_pServer || playerId < 0 || !g_pServer->GetPlayerPool())
+        return nullptr;
+    return g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(playerId));
+}
+
+// Once the pool is destroying its vehicles at shutdown, no player can be put
+// into one.
+CVehicle* VehicleEntryVehicle(int32_t vehicleId)
+{
+    CVehiclePool* pPool = g_pServer ? g_pServer->GetVehiclePool() : nullptr;
+    if (!pPool || pPool->IsDeletingAll())
+        return nullptr;
+    return pPool->GetAt(vehicleId);
+}
+} // namespace
+
 extern "C" {
 
 // 129: IsPlayerAdmin
@@ -610,34 +635,52 @@ static int32_t PF_GetPlayerAlpha(int32_t playerId)
     return pPlayer->GetAlpha();
 }
 
-// 183: PutPlayerInVehicle
+// 183: PutPlayerInVehicle: 0 when the request was accepted or none was
+// made, minus the refusal code when refused.
 static int32_t PF_PutPlayerInVehicle(int32_t playerId, int32_t vehicleId, int32_t slot, int32_t makeRoom, int32_t warp)
 {
-    return 0;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    CVehicle* pVehicle = VehicleEntryVehicle(vehicleId);
+    if (!pPlayer || !pVehicle)
+        return 0;
+    return pPlayer->PutInVehicle(pVehicle, slot, makeRoom, warp);
 }
 
-// 184: RemovePlayerFromVehicle
+// 184: RemovePlayerFromVehicle: the position set with its message takes the
+// player out; the leave still acts on a player pending deletion.
 static int32_t PF_RemovePlayerFromVehicle(int32_t playerId)
 {
-    return 0;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    if (!pPlayer || pPlayer->GetEntryState() == 0)
+        return 0;
+    pPlayer->Lock();
+    pPlayer->SetPositionVec(*pPlayer->GetPositionPtr(), true);
+    pPlayer->LeaveVehicle(true);
+    pPlayer->Unlock();
+    return 1;
 }
 
 // 185: GetPlayerVehicleEntryState
 static int32_t PF_GetPlayerVehicleEntryState(int32_t playerId)
 {
-    return 0;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    return pPlayer ? pPlayer->GetEntryState() : 0;
 }
 
 // 186: GetPlayerInVehicleSlot
 static int32_t PF_GetPlayerInVehicleSlot(int32_t playerId)
 {
-    return -1;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    if (!pPlayer || pPlayer->GetEntryState() == 0)
+        return -1;
+    return pPlayer->GetPassengerSeat() == 255 ? 0 : pPlayer->GetPassengerSeat() + 1;
 }
 
-// 187: GetPlayerVehicleId
+// 187: GetPlayerVehicleId: the vehicle the player is entering or sits in.
 static int32_t PF_GetPlayerVehicleId(int32_t playerId)
 {
-    return 0;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    return pPlayer ? pPlayer->GetTargetVehicleId() : 0;
 }
 
 // 188: SetPlayerOptionFlag1
@@ -906,10 +949,15 @@ static int32_t PF_SetPlayerPrivateByte(int32_t playerId, int32_t value)
     return 1;
 }
 
-// 223: GetPlayerStandingOnVehicle
+// 223: GetPlayerStandingOnVehicle: the vehicle contact of the last on-foot
+// report.
 static int32_t PF_GetPlayerStandingOnVehicle(int32_t playerId)
 {
-    return -1;
+    CPlayer* pPlayer = VehicleEntryPlayer(playerId);
+    if (!pPlayer)
+        return -1;
+    const u16 nContact = pPlayer->GetContactId();
+    return nContact >= 1 && nContact <= CVehiclePool::MAX_VEHICLES ? nContact : -1;
 }
 
 // 224: GetPlayerStandingOnObject

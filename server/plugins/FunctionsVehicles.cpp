@@ -5,12 +5,8 @@
 // on a vehicle pending deletion it returns 1 and the vehicle ignores it (the
 // radio setters act on it). Once the pool has begun destroying its vehicles at
 // shutdown, the entries find no pool, so no plugin can create a vehicle that
-// outlives it. The handling entries (288 to 298) still give their failure
-// results until the handling rules exist; whoever builds them replaces those
-// bodies and keeps the conventions (see FunctionTable.h):
-//   - while g_pServer is null (plugin init, or pools being dismantled) the
-//     entry returns exactly the failure result written below;
-//   - an id that names nothing gives the same failure result.
+// outlives it. The handling entries (288 to 298) forward to the pool's
+// per-model and per-vehicle handling rules; without a pool they return 0.
 #include "plugins/FunctionTable.h"
 
 #include "core/CServer.h"
@@ -619,70 +615,106 @@ static int32_t PF_GetVehicleRadioLocked(int32_t vehicleId)
     return pVehicle ? (pVehicle->GetRadioLocked() != 0 ? 1 : 0) : -1;
 }
 
-// 288: ResetAllVehicleHandling
+// 288: ResetAllVehicleHandling: tells every player, also when nothing was
+// set.
 static int32_t PF_ResetAllVehicleHandling(void)
 {
-    return 0;
+    CVehiclePool* pPool = EntryPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetAllHandling();
+    return 1;
 }
 
 // 289: IsModelHandlingRuleSet
 static int32_t PF_IsModelHandlingRuleSet(int32_t model, int32_t rule)
 {
-    return 0;
+    CVehiclePool* pPool = EntryPool();
+    return pPool && pPool->IsHandlingRuleSet(model, rule) ? 1 : 0;
 }
 
-// 290: SetModelHandlingRule
+// 290: SetModelHandlingRule: 1 also when the model or rule is out of range
+// and nothing was stored; plugins may rely on that.
 static int32_t PF_SetModelHandlingRule(int32_t model, int32_t rule, double value)
 {
-    return 0;
+    CVehiclePool* pPool = EntryPool();
+    if (!pPool)
+        return 0;
+    pPool->SetHandlingRule(model, rule, value);
+    return 1;
 }
 
-// 291: GetModelHandlingRule
+// 291: GetModelHandlingRule: the override, else the stock value.
 static double PF_GetModelHandlingRule(int32_t model, int32_t rule)
 {
-    return 0.0;
+    CVehiclePool* pPool = EntryPool();
+    return pPool ? pPool->GetHandlingRule(model, rule) : 0.0;
 }
 
 // 292: ResetModelHandlingRule
 static int32_t PF_ResetModelHandlingRule(int32_t model, int32_t rule)
 {
-    return 0;
+    CVehiclePool* pPool = EntryPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetHandlingRule(model, rule);
+    return 1;
 }
 
 // 293: ResetModelHandling
 static int32_t PF_ResetModelHandling(int32_t model)
 {
-    return 0;
+    CVehiclePool* pPool = EntryPool();
+    if (!pPool)
+        return 0;
+    pPool->ResetHandling(model);
+    return 1;
 }
 
 // 294: IsVehicleHandlingRuleSet
 static int32_t PF_IsVehicleHandlingRuleSet(int32_t vehicleId, int32_t rule)
 {
-    return 0;
+    CVehicle* pVehicle = EntryVehicle(vehicleId);
+    return pVehicle && EntryPool()->IsInstHandlingRuleSet(pVehicle, rule) ? 1 : 0;
 }
 
-// 295: SetVehicleHandlingRule
+// 295: SetVehicleHandlingRule: 1 also when the rule is out of range and
+// nothing was stored; plugins may rely on that. Acts on a vehicle pending
+// deletion too.
 static int32_t PF_SetVehicleHandlingRule(int32_t vehicleId, int32_t rule, double value)
 {
-    return 0;
+    CVehicle* pVehicle = EntryVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    EntryPool()->SetInstHandlingRule(pVehicle, rule, value);
+    return 1;
 }
 
-// 296: GetVehicleHandlingRule
+// 296: GetVehicleHandlingRule: the vehicle's override, else its model's value.
 static double PF_GetVehicleHandlingRule(int32_t vehicleId, int32_t rule)
 {
-    return 0.0;
+    CVehicle* pVehicle = EntryVehicle(vehicleId);
+    return pVehicle ? EntryPool()->GetInstHandlingRule(pVehicle, rule) : 0.0;
 }
 
-// 297: ResetVehicleHandlingRule
+// 297: ResetVehicleHandlingRule (acts on a vehicle pending deletion too)
 static int32_t PF_ResetVehicleHandlingRule(int32_t vehicleId, int32_t rule)
 {
-    return 0;
+    CVehicle* pVehicle = EntryVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    EntryPool()->ResetInstHandlingRule(pVehicle, rule);
+    return 1;
 }
 
-// 298: ResetVehicleHandling
+// 298: ResetVehicleHandling (acts on a vehicle pending deletion too)
 static int32_t PF_ResetVehicleHandling(int32_t vehicleId)
 {
-    return 0;
+    CVehicle* pVehicle = EntryVehicle(vehicleId);
+    if (!pVehicle)
+        return 0;
+    EntryPool()->ResetInstHandling(pVehicle);
+    return 1;
 }
 
 } // extern "C"

@@ -191,7 +191,6 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_PLAYER_TEAM:
     case ID_PLAYER_COLOUR:
     case ID_PLAYER_ALPHA:
-    case ID_PLAYER_ENTER_VEHICLE:
     case ID_ENTER_VEHICLE_REFUSED:
     case ID_PLAYER_ACTION_TRIPLE_RELAY:
     case ID_JOIN_REFUSED:
@@ -211,9 +210,13 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_GAME_MESSAGE:
     case ID_PLAYER_CHAT:
     case ID_PLAYER_PRIVATE_MESSAGE:
-    case ID_HANDLING_RULES:
     case ID_VEHICLE_RADIO:
         return EMessageReliability::Reliable;
+    // 162 and 220 are about a vehicle that 236 (reliable-ordered, channel
+    // 0) creates on the client just before; in the same ordered stream they
+    // cannot overtake it on a lossy link.
+    case ID_PLAYER_ENTER_VEHICLE:
+    case ID_HANDLING_RULES:
     default:
         return EMessageReliability::ReliableOrdered;
     }
