@@ -156,13 +156,22 @@ protected:
     }
 
     // Runs frames and reads every client until the condition holds or the
-    // real-time bound has passed.
+    // real-time bound has passed. The server's clock follows real time, as the
+    // library's does, so that its join sweep runs as in a real server.
     template <typename Pred>
     bool RunForUpTo(u32 nTimeoutMs, Pred pred)
     {
-        const Clock::time_point tEnd = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
+        Clock::time_point tLast = Clock::now();
+        const Clock::time_point tEnd = tLast + std::chrono::milliseconds(nTimeoutMs);
         while (Clock::now() < tEnd)
         {
+            const Clock::time_point tNow = Clock::now();
+            const auto nElapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(tNow - tLast).count();
+            if (nElapsedMs > 0)
+            {
+                m_Server.AdvanceTime(static_cast<u32>(nElapsedMs));
+                tLast += std::chrono::milliseconds(nElapsedMs);
+            }
             m_Server.RunFrame();
             for (auto& pClient : m_Stalling)
                 pClient->Poll();
