@@ -15,6 +15,8 @@
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
 #include "players/PlayerMessages.h"
+#include "entities/CVehicle.h"
+#include "entities/CVehiclePool.h"
 #include "store/CCustomWeapons.h"
 
 #include <cstring>
@@ -510,8 +512,16 @@ void CPlayer::RelayProjectile(u8 nWeapon, const CVector& vecPosition, const CVec
         return;
     const bool bOnFootHolding = m_nEntryState == 0 && (m_nState == STATE_ONFOOT || m_nState == STATE_AIM) &&
                                 m_nCurrentWeapon == nWeapon;
-    // Rockets from a vehicle of model 155 are accepted once vehicles exist.
-    if (!bOnFootHolding)
+    // Rockets (base weapons 16 and 30) may also come from a seat in a
+    // vehicle of model 155.
+    bool bFromRocketVehicle = false;
+    if (nBase == 16 || nBase == 30)
+    {
+        CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
+        const CVehicle* pVehicle = pVehicles ? pVehicles->GetAt(m_nVehicleId) : nullptr;
+        bFromRocketVehicle = pVehicle && pVehicle->GetModel() == 155 && IsSeatedIn(pVehicle);
+    }
+    if (!bOnFootHolding && !bFromRocketVehicle)
         return;
 
     u32 nExpiry = nNow + nLifetime;
@@ -572,6 +582,12 @@ void CPlayer::OnProjectileDetonated(u16 nProjectileId, f32 x, f32 y, f32 z, u16 
         CVector vecPoint(x, y, z);
         CServer::ClampPosition(vecPoint);
         g_pServer->CreateExplosion(m_nWorld, nType, vecPoint.x, vecPoint.y, vecPoint.z, m_nId, 0);
+        return;
     }
-    // A point relative to a vehicle explodes there once vehicles exist.
+    // A point relative to a vehicle explodes there only when this player has
+    // the vehicle streamed in.
+    CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
+    CVehicle* pVehicle = pVehicles ? pVehicles->GetAt(nVehicleId) : nullptr;
+    if (pVehicle && g_pServer->GetStreamer()->IsVehicleStreamedFor(this, pVehicle))
+        g_pServer->CreateExplosionAtVehicle(pVehicle, nType, x, y, z, static_cast<i32>(m_nId));
 }
