@@ -56,11 +56,24 @@ void OnBarePeerTerm(int)
     _exit(0);
 }
 
-// The limit that turns a runaway allocation into an abort.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ADDRESS_SANITIZED 1
+#endif
+#endif
+
+// The limit that turns a runaway allocation into an abort. A sanitized
+// process reserves terabytes of shadow address space at start, so there the
+// limit cannot hold and is left off; the sanitizer's own allocator checks
+// stand in for it.
 void LimitAddressSpace()
 {
+#ifndef ZELK_ADDRESS_SANITIZED
     const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 } // namespace
 
