@@ -8,7 +8,7 @@
 // /proc) per second of load and per delivered relay, relays delivered
 // against expected, and the process's peak resident memory.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ]
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N]
 //   bench_relay_load --bare-relay PORT      (the bare relay itself)
 #include "LoadClients.h"
 
@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -337,7 +338,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    int nSeconds = 20, nClients = 100, nRate = 30;
+    int nSeconds = 10, nClients = 100, nRate = 30, nRepeats = 3;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--seconds") == 0)
@@ -346,6 +347,8 @@ int main(int argc, char** argv)
             nClients = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rate") == 0)
             nRate = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--repeats") == 0)
+            nRepeats = std::max(1, std::atoi(argv[i + 1]));
     }
     signal(SIGPIPE, SIG_IGN);
     char szSelf[4096];
@@ -354,10 +357,18 @@ int main(int argc, char** argv)
         return 1;
     szSelf[nSelf] = '\0';
 
-    std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
+    std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
+                nSeconds, nRepeats);
+    // The server and the bare relay take turns, so that whatever else the
+    // machine does at a time weighs on both alike.
     std::vector<SResult> results;
-    results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
-    results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (int nRepeat = 0; nRepeat < nRepeats; ++nRepeat)
+    {
+        results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
+        results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+        pairs.emplace_back(results.size() - 2, results.size() - 1);
+    }
     results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
 
     std::printf("%-26s %10s %12s %12s %12s %9s %10s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS");
@@ -374,11 +385,24 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(r.nExpected), static_cast<unsigned long long>(r.nDelivered),
                     r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB);
     }
-    if (results[0].bOk && results[1].bOk && results[1].fCpu > 0)
+
+    // CPU per delivered relay, server over bare relay, for each pair of runs:
+    // per second would favour whichever process delivered less.
+    std::vector<double> ratios;
+    for (const auto& [nServer, nBare] : pairs)
     {
-        const double fServer = results[0].fCpu / results[0].fSeconds;
-        const double fBare = results[1].fCpu / results[1].fSeconds;
-        std::printf("\nserver / bare relay CPU (all in range): %.2f\n", fServer / fBare);
+        const SResult& server = results[nServer];
+        const SResult& bare = results[nBare];
+        if (server.bOk && bare.bOk && server.nDelivered && bare.nDelivered && bare.fCpu > 0)
+            ratios.push_back((server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered)));
+    }
+    if (!ratios.empty())
+    {
+        std::printf("\nserver / bare relay CPU per delivered relay (all in range), each pair:");
+        for (double f : ratios)
+            std::printf(" %.2f", f);
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("\nmedian %.2f, range %.2f to %.2f\n", ratios[ratios.size() / 2], ratios.front(), ratios.back());
     }
     return 0;
 }
