@@ -84,6 +84,10 @@ function(zelk_add_raknet_library name)
     file(GLOB _rk_sources "${RAKNET_INCLUDE_DIR}/*.cpp")
     add_library(${name} STATIC ${_rk_sources})
     target_include_directories(${name} SYSTEM PUBLIC "${RAKNET_INCLUDE_DIR}")
+    # The protocol's time is 4 bytes: in the time stamp before a message id and
+    # inside the library's own handshake. Public, so that the server, every test
+    # client, benchmark and fuzz target sees the same width as the library.
+    target_compile_definitions(${name} PUBLIC __GET_TIME_64BIT=0)
     set_target_properties(${name} PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON)
     # The library's own warnings stay out of the project's warning flags.
     target_compile_options(${name} PRIVATE -w ${ARGN})
