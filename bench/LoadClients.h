@@ -5,6 +5,7 @@
 #pragma once
 
 #include "net/JoinHandshake.h"
+#include "players/SyncRecords.h"
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
 
@@ -182,6 +183,22 @@ inline std::vector<u8> JoinRequest(const std::string& strName)
     writer.WriteStr8(strName.c_str());
     writer.WriteStr8("");
     writer.WriteStr8("bench");
+    return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
+}
+
+// An on-foot report at (x + wobble, y, 10) with full health.
+inline std::vector<u8> OnFootReport(f32 x, f32 y, f32 fWobble)
+{
+    OnFootSyncRecord record{};
+    record.fPosition[0] = x + fWobble;
+    record.fPosition[1] = y;
+    record.fPosition[2] = 10.0f;
+    record.fHeading = fWobble;
+    record.nHealth = 100;
+    RakNet::BitStream bs;
+    CPayloadWriter writer(&bs);
+    writer.WriteU32(0);
+    WriteOnFootSyncRecord(writer, record);
     return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
 }
 

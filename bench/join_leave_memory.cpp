@@ -1,12 +1,17 @@
 // Memory across join and leave: the real zelk-server binary (100 slots), then
 // ten cycles in which 100 RakNet clients on loopback connect, join and spawn,
-// and all leave again with the library's disconnection notification. Prints
+// send on-foot reports at 30 Hz for 3 s (all in sight of each other), and
+// all leave again with the library's disconnection notification. Prints
 // the server's resident memory at start, with everybody in, and once the
 // server has let everybody go (its player count, read with the server query,
 // is back at 0) in every cycle. The figure after a leave must level off:
 // anything a join keeps after its player has gone would add up cycle by cycle.
 //
-//   bench_join_leave_memory [--cycles N] [--clients N]
+//   bench_join_leave_memory [--cycles N] [--clients N] [--play-ms N] [--server BINARY]
+//
+// --server runs another build of the server (the sanitized one, to see
+// whether what stays is a leak: its leak report goes where ASAN_OPTIONS's
+// log_path says).
 #include "LoadClients.h"
 
 #include "fuzz/FuzzServer.h"
@@ -26,6 +31,7 @@ namespace
 {
 using LoadClients::CLoadClient;
 using LoadClients::JoinRequest;
+using LoadClients::OnFootReport;
 using LoadClients::PollUntil;
 using LoadClients::SChild;
 
@@ -88,7 +94,7 @@ Connect, join and spawn every client, then let them all leave; true when the
 server had them all and has let them all go.
 ==================
 */
-bool RunCycle(int nPort, int nClients, int nCycle, const SChild& server, long& nJoinedKiB)
+bool RunCycle(int nPort, int nClients, int nPlayMs, int nCycle, const SChild& server, long& nJoinedKiB)
 {
     std::vector<std::unique_ptr<CLoadClient>> clients;
     std::vector<bool> bAsked;
@@ -146,8 +152,18 @@ bool RunCycle(int nPort, int nClients, int nCycle, const SChild& server, long& n
     }
     for (auto& p : clients)
         p->Send(ID_PLAYER_SPAWNED, {}, RELIABLE_ORDERED);
-    // Let the spawns and a streamer round or two through.
-    PollUntil(clients, [] { return false; }, 1500);
+    // Play for a while: on-foot reports at 30 Hz from everybody, all within
+    // sight of each other, so that every player streams and is relayed.
+    const auto playEnd = LoadClients::Clock::now() + std::chrono::milliseconds(nPlayMs);
+    for (u32 nRound = 0; LoadClients::Clock::now() < playEnd; ++nRound)
+    {
+        const f32 fWobble = static_cast<f32>(nRound % 7) * 0.1f;
+        for (int i = 0; i < nClients; ++i)
+            clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(-1500.0f + 5.0f * static_cast<f32>(i % 10), -1700.0f + 5.0f * static_cast<f32>(i / 10), fWobble),
+                             UNRELIABLE);
+        PollUntil(clients, [] { return false; }, 33);
+    }
+    PollUntil(clients, [] { return false; }, 300);
     nJoinedKiB = server.RssKiB();
 
     for (auto& p : clients)
@@ -166,13 +182,18 @@ bool RunCycle(int nPort, int nClients, int nCycle, const SChild& server, long& n
 
 int main(int argc, char** argv)
 {
-    int nCycles = 10, nClients = 100;
+    int nCycles = 10, nClients = 100, nPlayMs = 3000;
+    std::string strServer = ZELK_SERVER_BINARY;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--cycles") == 0)
             nCycles = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--clients") == 0)
             nClients = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--play-ms") == 0)
+            nPlayMs = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--server") == 0)
+            strServer = std::filesystem::absolute(argv[i + 1]).string();
     }
     signal(SIGPIPE, SIG_IGN);
 
@@ -182,21 +203,22 @@ int main(int argc, char** argv)
     const int nPort = FuzzServer::FreeUdpPort(INADDR_ANY);
     std::ofstream(std::string(szFolder) + "/server.cfg") << "port " << nPort << "\nmaxplayers 100\n";
     SChild server;
-    if (!server.Start(szFolder, {ZELK_SERVER_BINARY}) || !WaitForPlayerCount(nPort, 0, 10000))
+    if (!server.Start(szFolder, {strServer}) || !WaitForPlayerCount(nPort, 0, 10000))
     {
         std::fprintf(stderr, "the server did not start\n");
         server.Stop();
         return 1;
     }
 
-    std::printf("join and leave: %d clients joining, spawning and leaving, %d cycles\n", nClients, nCycles);
+    std::printf("join and leave: %d clients joining, spawning, reporting for %d ms and leaving, %d cycles\n", nClients, nPlayMs,
+                nCycles);
     std::printf("%-8s %16s %16s\n", "cycle", "RSS all in", "RSS after leave");
     std::printf("%-8s %16s %16.1f MiB\n", "start", "", static_cast<double>(server.RssKiB()) / 1024.0);
     int nResult = 0;
     for (int nCycle = 1; nCycle <= nCycles; ++nCycle)
     {
         long nJoinedKiB = 0;
-        if (!RunCycle(nPort, nClients, nCycle, server, nJoinedKiB))
+        if (!RunCycle(nPort, nClients, nPlayMs, nCycle, server, nJoinedKiB))
         {
             nResult = 1;
             break;

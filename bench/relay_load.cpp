@@ -47,6 +47,7 @@ namespace
 using Clock = std::chrono::steady_clock;
 using LoadClients::CLoadClient;
 using LoadClients::JoinRequest;
+using LoadClients::OnFootReport;
 using LoadClients::PollUntil;
 using LoadClients::SChild;
 
@@ -109,21 +110,6 @@ int RunBareRelay(int nPort)
     pPeer->Shutdown(100);
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     return 0;
-}
-
-std::vector<u8> OnFootReport(f32 x, f32 y, f32 fWobble)
-{
-    OnFootSyncRecord record{};
-    record.fPosition[0] = x + fWobble;
-    record.fPosition[1] = y;
-    record.fPosition[2] = 10.0f;
-    record.fHeading = fWobble;
-    record.nHealth = 100;
-    RakNet::BitStream bs;
-    CPayloadWriter writer(&bs);
-    writer.WriteU32(0);
-    WriteOnFootSyncRecord(writer, record);
-    return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
 }
 
 struct SLayout
