@@ -29,7 +29,9 @@ struct SPortRange
 };
 
 std::mutex g_PortLock;
-int g_nBlockFile = -1;
+// The block belongs to the process that claimed it: a forked child claims
+// one of its own rather than sharing its parent's.
+pid_t g_nBlockOwner = -1;
 int g_nBlockIndex = -1;
 int g_nNextInBlock = PORT_BLOCK_SIZE;
 int g_nBlocksTried = 0;
@@ -88,7 +90,8 @@ ClaimNextBlock
 
 Each process starts at a block of its own (from its pid) and walks on to the
 first block whose lock file nobody holds. The lock lasts until the process
-ends, however it ends.
+ends, however it ends; a forked child shares its parent's locks but claims
+blocks of its own.
 ==================
 */
 bool ClaimNextBlock(const SPortRange& range)
@@ -96,11 +99,9 @@ bool ClaimNextBlock(const SPortRange& range)
     const int nBlocks = (range.nEnd - range.nFirst) / PORT_BLOCK_SIZE;
     if (nBlocks <= 0)
         return false;
-    if (g_nBlockFile >= 0)
-    {
-        close(g_nBlockFile);
-        g_nBlockFile = -1;
-    }
+    // Earlier blocks stay locked: ports handed out from them may not be bound yet.
+    if (g_nBlockOwner != getpid())
+        g_nBlocksTried = 0;
     mkdir(PORT_LOCK_FOLDER, 01777);
     chmod(PORT_LOCK_FOLDER, 01777);
     const int nStart = static_cast<int>((static_cast<unsigned>(getpid()) * 2654435761u) % static_cast<unsigned>(nBlocks));
@@ -115,7 +116,8 @@ bool ClaimNextBlock(const SPortRange& range)
             continue;
         if (flock(nFile, LOCK_EX | LOCK_NB) == 0)
         {
-            g_nBlockFile = nFile;
+            // The descriptor stays open for as long as the lock is to last.
+            g_nBlockOwner = getpid();
             g_nBlockIndex = nBlock;
             g_nNextInBlock = 0;
             return true;
@@ -140,7 +142,7 @@ int FindFreeUdpPort()
     const SPortRange range = NonEphemeralRange();
     for (;;)
     {
-        if (g_nNextInBlock >= PORT_BLOCK_SIZE && !ClaimNextBlock(range))
+        if ((g_nNextInBlock >= PORT_BLOCK_SIZE || g_nBlockOwner != getpid()) && !ClaimNextBlock(range))
             return 0;
         const int nPort = range.nFirst + g_nBlockIndex * PORT_BLOCK_SIZE + g_nNextInBlock++;
         if (IsUdpPortFree(nPort))
