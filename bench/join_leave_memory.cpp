@@ -7,7 +7,10 @@
 // is back at 0) in every cycle. The figure after a leave must level off:
 // anything a join keeps after its player has gone would add up cycle by cycle.
 //
-//   bench_join_leave_memory [--cycles N] [--clients N] [--play-ms N] [--server BINARY]
+//   bench_join_leave_memory [--cycles N] [--clients N] [--play-ms N] [--vanish] [--server BINARY]
+//
+// --vanish: the clients go without the disconnection notification, and the
+// server lets them go when their connections time out.
 //
 // --server runs another build of the server (the sanitized one, to see
 // whether what stays is a leak: its leak report goes where ASAN_OPTIONS's
@@ -94,7 +97,7 @@ Connect, join and spawn every client, then let them all leave; true when the
 server had them all and has let them all go.
 ==================
 */
-bool RunCycle(int nPort, int nClients, int nPlayMs, int nCycle, const SChild& server, long& nJoinedKiB)
+bool RunCycle(int nPort, int nClients, int nPlayMs, bool bVanish, int nCycle, const SChild& server, long& nJoinedKiB)
 {
     std::vector<std::unique_ptr<CLoadClient>> clients;
     std::vector<bool> bAsked;
@@ -166,11 +169,19 @@ bool RunCycle(int nPort, int nClients, int nPlayMs, int nCycle, const SChild& se
     PollUntil(clients, [] { return false; }, 300);
     nJoinedKiB = server.RssKiB();
 
-    for (auto& p : clients)
-        p->Disconnect();
-    // The notifications go out with the clients' next updates.
-    PollUntil(clients, [] { return false; }, 500);
-    if (!WaitForPlayerCount(nPort, 0, 20000))
+    if (bVanish)
+    {
+        // Gone without a word: the server notices when the connections time out.
+        clients.clear();
+    }
+    else
+    {
+        for (auto& p : clients)
+            p->Disconnect();
+        // The notifications go out with the clients' next updates.
+        PollUntil(clients, [] { return false; }, 500);
+    }
+    if (!WaitForPlayerCount(nPort, 0, 30000))
     {
         std::fprintf(stderr, "cycle %d: the server still counts players\n", nCycle);
         return false;
@@ -183,17 +194,21 @@ bool RunCycle(int nPort, int nClients, int nPlayMs, int nCycle, const SChild& se
 int main(int argc, char** argv)
 {
     int nCycles = 10, nClients = 100, nPlayMs = 3000;
+    bool bVanish = false;
     std::string strServer = ZELK_SERVER_BINARY;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--cycles") == 0)
-            nCycles = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--clients") == 0)
-            nClients = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--play-ms") == 0)
-            nPlayMs = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--server") == 0)
-            strServer = std::filesystem::absolute(argv[i + 1]).string();
+        const bool bValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--vanish") == 0)
+            bVanish = true;
+        else if (bValue && std::strcmp(argv[i], "--cycles") == 0)
+            nCycles = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--clients") == 0)
+            nClients = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--play-ms") == 0)
+            nPlayMs = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--server") == 0)
+            strServer = std::filesystem::absolute(argv[++i]).string();
     }
     signal(SIGPIPE, SIG_IGN);
 
@@ -218,7 +233,7 @@ int main(int argc, char** argv)
     for (int nCycle = 1; nCycle <= nCycles; ++nCycle)
     {
         long nJoinedKiB = 0;
-        if (!RunCycle(nPort, nClients, nPlayMs, nCycle, server, nJoinedKiB))
+        if (!RunCycle(nPort, nClients, nPlayMs, bVanish, nCycle, server, nJoinedKiB))
         {
             nResult = 1;
             break;
