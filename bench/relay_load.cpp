@@ -374,21 +374,36 @@ int main(int argc, char** argv)
 
     // CPU per delivered relay, server over bare relay, for each pair of runs:
     // per second would favour whichever process delivered less.
+    // A run that lost relays did less of the work (the machine could not keep
+    // up, or the process fell behind): its pair is shown but not counted.
+    auto Complete = [](const SResult& r) { return r.bOk && r.nExpected && r.nDelivered * 100 >= r.nExpected * 99; };
     std::vector<double> ratios;
+    std::printf("\nserver / bare relay CPU per delivered relay (all in range), each pair:");
     for (const auto& [nServer, nBare] : pairs)
     {
         const SResult& server = results[nServer];
         const SResult& bare = results[nBare];
-        if (server.bOk && bare.bOk && server.nDelivered && bare.nDelivered && bare.fCpu > 0)
-            ratios.push_back((server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered)));
+        if (!server.bOk || !bare.bOk || !server.nDelivered || !bare.nDelivered || bare.fCpu <= 0)
+        {
+            std::printf(" failed");
+            continue;
+        }
+        const double fRatio = (server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered));
+        if (Complete(server) && Complete(bare))
+        {
+            ratios.push_back(fRatio);
+            std::printf(" %.2f", fRatio);
+        }
+        else
+            std::printf(" (%.2f, relays lost: not counted)", fRatio);
     }
     if (!ratios.empty())
     {
-        std::printf("\nserver / bare relay CPU per delivered relay (all in range), each pair:");
-        for (double f : ratios)
-            std::printf(" %.2f", f);
         std::sort(ratios.begin(), ratios.end());
-        std::printf("\nmedian %.2f, range %.2f to %.2f\n", ratios[ratios.size() / 2], ratios.front(), ratios.back());
+        std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", ratios[ratios.size() / 2], ratios.front(), ratios.back(),
+                    ratios.size());
     }
+    else
+        std::printf("\nno pair delivered every relay\n");
     return 0;
 }
