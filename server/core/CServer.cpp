@@ -259,7 +259,9 @@ void CServer::Process()
 CServer::SweepSilentConnections
 
 Drops, without a notice, every connection that has not asked to join by its
-deadline.
+deadline. A connection the library holds but the server never heard of gets
+the same deadline from the sweep that first sees it, so that no such
+connection keeps a slot.
 ==================
 */
 void CServer::SweepSilentConnections()
@@ -267,9 +269,17 @@ void CServer::SweepSilentConnections()
     const u32 nNow = m_nTickCache;
     for (u32 nSlot = 0; nSlot < MAX_CONNECTIONS; ++nSlot)
     {
+        if (m_nConnectionState[nSlot] == CONNECTION_NONE)
+        {
+            if (!g_pNetwork || !g_pNetwork->IsConnected(nSlot))
+                m_nJoinDeadline[nSlot] = 0;
+            else if (m_nJoinDeadline[nSlot] == 0)
+                m_nJoinDeadline[nSlot] = (nNow + JOIN_TIMEOUT_MS) | 1u;
+        }
         // The deadline has passed: now is later than it, wrap-safe.
-        if (m_nConnectionState[nSlot] == CONNECTION_AWAITING_JOIN &&
-            static_cast<i32>(nNow - m_nJoinDeadline[nSlot]) > 0)
+        const bool bAwaiting = m_nConnectionState[nSlot] == CONNECTION_AWAITING_JOIN ||
+                               (m_nConnectionState[nSlot] == CONNECTION_NONE && m_nJoinDeadline[nSlot] != 0);
+        if (bAwaiting && static_cast<i32>(nNow - m_nJoinDeadline[nSlot]) > 0)
         {
             // The server's own lines go through the plugins' log entry.
             if (g_pServerFunctions)

@@ -387,6 +387,16 @@ u32 CNetwork::GetSlotCount()
 
 /*
 ==================
+CNetwork::IsConnected
+==================
+*/
+bool CNetwork::IsConnected(u32 nPlayerIndex)
+{
+    return m_pPeer && m_pPeer->GetSystemAddressFromIndex(nPlayerIndex) != RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+}
+
+/*
+==================
 CNetwork::SetPassword
 
 The characters and their terminating NUL: an empty text is the single NUL

@@ -84,6 +84,8 @@ public:
     void SetMaxPlayers(u32 nMaxPlayers);
     u32 GetMaxPlayers();
     u32 GetSlotCount();
+    // True while the library holds a completed connection in the slot.
+    bool IsConnected(u32 nPlayerIndex);
     void SetPassword(const char* szPassword);
     NetworkStatistics* GetStatistics();
 

@@ -158,6 +158,29 @@ TEST_F(JoinSweep, ClientThatClosesFreesItsSlot)
     EXPECT_EQ(m_Server.Log().find(SWEEP_LINE), std::string::npos);
 }
 
+// A connection the library holds in a slot the server counts as free (its
+// connection event lost) is dropped once the join deadline has passed from the
+// sweep that first saw it.
+TEST_F(JoinSweep, ConnectionUnknownToTheServerIsDroppedAfterTheDeadline)
+{
+    CServer& s = *m_Server.Server();
+    s.SetConnectionState(0, 0);
+    s.SetJoinDeadline(0, 0);
+    m_Server.AdvanceTime(101);
+    m_Server.RunFrame();
+    const u32 nDeadline = s.GetJoinDeadline(0);
+    EXPECT_EQ(nDeadline | 1u, (TestServer::Now() + 2500) | 1u);
+
+    m_Server.AdvanceTime(2500);
+    m_Server.RunFrame();
+    EXPECT_TRUE(g_pNetwork->IsConnected(0));
+    m_Server.AdvanceTime(101);
+    m_Server.RunFrame();
+    EXPECT_NE(m_Server.Log().find(SWEEP_LINE), std::string::npos);
+    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return g_pNetwork->GetPeer()->NumberOfConnections() == 0; }));
+    EXPECT_EQ(s.GetJoinDeadline(0), 0u);
+}
+
 TEST(ConnectionState, OnlySlotsWithinTheLimitAndStatesUpToTwo)
 {
     TestServer server;
