@@ -142,7 +142,8 @@ public:
         m_pPeer->Send(&bs, HIGH_PRIORITY, eReliability, 0, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
     }
 
-    // Reads everything waiting; counts the relays and notes what else came.
+    // Reads everything waiting; counts the relays (state reports and chat) and
+    // notes what else came.
     void Poll()
     {
         for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
@@ -152,7 +153,7 @@ public:
             const u8 nId = p->data[0];
             if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
                 m_bConnected = true;
-            else if (nId == ID_PLAYER_ONFOOT_SYNC)
+            else if (nId == ID_PLAYER_ONFOOT_SYNC || nId == ID_PLAYER_CHAT)
                 ++m_nRelays;
             else if (nId == ID_JOIN_ACCEPTED)
                 m_bJoined = true;

@@ -6,9 +6,18 @@
 // same load, and for the server with the clients spread over the map.
 // Reported per run: CPU time of the loaded process (user + system, from
 // /proc) per second of load and per delivered relay, relays delivered
-// against expected, and the process's peak resident memory.
+// against expected, and the process's peak resident memory. Server and bare
+// relay runs take turns, and the two are compared by CPU per delivered relay
+// over each pair of runs.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N]
+// With --chat the load is chat instead: every client sends ID_CHAT with a
+// 100-byte text at the rate (10 Hz unless given), which the server hands to
+// the plugins and sends to everybody, the sender included, as
+// ID_PLAYER_CHAT; the bare relay sends each chat on to every connection,
+// reliably, likewise. Resident memory is also read at the start and the end
+// of the measured time.
+//
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat]
 //   bench_relay_load --bare-relay PORT      (the bare relay itself)
 #include "LoadClients.h"
 
@@ -97,6 +106,14 @@ int RunBareRelay(int nPort)
                         break;
                     }
             }
+            else if (nId == ID_CHAT)
+            {
+                // The chat relay's id with the text as it came; to everybody.
+                p->data[0] = static_cast<unsigned char>(ID_PLAYER_CHAT);
+                for (const RakNet::SystemAddress& address : connections)
+                    pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, RELIABLE, 0,
+                                address, false);
+            }
             else if (nId == ID_ONFOOT_SYNC)
             {
                 for (const RakNet::SystemAddress& address : connections)
@@ -110,6 +127,15 @@ int RunBareRelay(int nPort)
     pPeer->Shutdown(100);
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     return 0;
+}
+
+// A chat line of 100 bytes: its length, then the text.
+std::vector<u8> ChatMessage(u64 nRound)
+{
+    std::vector<u8> out{0, 100};
+    for (int i = 0; i < 100; ++i)
+        out.push_back(static_cast<u8>('a' + (nRound + static_cast<u64>(i)) % 26));
+    return out;
 }
 
 struct SLayout
@@ -147,6 +173,8 @@ struct SResult
     u64 nExpected = 0;
     u64 nDelivered = 0;
     long nPeakRssKiB = 0;
+    long nStartRssKiB = 0;
+    long nEndRssKiB = 0;
     bool bOk = false;
 };
 
@@ -158,7 +186,8 @@ One measured run: start the process, connect (and for the server join and
 spawn) every client, warm up, then send at the rate for the given time.
 ==================
 */
-SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nClients, int nRate, int nSeconds, const std::string& strSelf)
+SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nClients, int nRate, int nSeconds, const std::string& strSelf,
+                bool bChat = false)
 {
     SResult result;
     result.strName = strName;
@@ -243,8 +272,18 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     auto SendRound = [&](u64 nRound) {
         const f32 fWobble = static_cast<f32>(nRound % 7) * 0.1f;
         for (int i = 0; i < nClients; ++i)
-            clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], fWobble), UNRELIABLE);
+        {
+            if (bChat)
+                clients[i]->Send(ID_CHAT, ChatMessage(nRound), RELIABLE_ORDERED);
+            else
+                clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], fWobble), UNRELIABLE);
+        }
     };
+    // The chat load still needs the players placed once (the server's
+    // streamer runs as always).
+    if (bChat)
+        for (int i = 0; i < nClients; ++i)
+            clients[i]->Send(ID_ONFOOT_SYNC, OnFootReport(layout.x[i], layout.y[i], 0.0f), UNRELIABLE);
     u64 nRound = 0;
     auto next = Clock::now();
     const auto warmEnd = Clock::now() + std::chrono::milliseconds(2500);
@@ -263,6 +302,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     for (auto& p : clients)
         p->m_nRelays = 0;
 
+    result.nStartRssKiB = child.RssKiB();
     const double fCpuStart = child.CpuSeconds();
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(nSeconds);
@@ -281,13 +321,17 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
     }
     const double fCpuEnd = child.CpuSeconds();
+    result.nEndRssKiB = child.RssKiB();
     result.fSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    // Relays of the last reports still on their way.
-    PollUntil(clients, [] { return false; }, 500);
+    // Relays of the last reports still on their way (reliable chat may
+    // take longer to drain).
+    PollUntil(clients, [] { return false; }, bChat ? 3000 : 500);
 
     result.fCpu = fCpuEnd - fCpuStart;
     result.nReports = nReportRounds * static_cast<u64>(nClients);
-    result.nExpected = nReportRounds * layout.nViewerPairs;
+    // Chat goes to everybody, the sender included.
+    result.nExpected = bChat ? nReportRounds * static_cast<u64>(nClients) * static_cast<u64>(nClients)
+                             : nReportRounds * layout.nViewerPairs;
     for (auto& p : clients)
         result.nDelivered += p->m_nRelays;
     result.nPeakRssKiB = child.PeakRssKiB();
@@ -324,17 +368,21 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    int nSeconds = 10, nClients = 100, nRate = 30, nRepeats = 3;
-    for (int i = 1; i + 1 < argc; i += 2)
+    int nSeconds = 10, nClients = 100, nRate = 0, nRepeats = 3;
+    bool bChat = false;
+    for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            nSeconds = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--clients") == 0)
-            nClients = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rate") == 0)
-            nRate = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--repeats") == 0)
-            nRepeats = std::max(1, std::atoi(argv[i + 1]));
+        const bool bValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--chat") == 0)
+            bChat = true;
+        else if (bValue && std::strcmp(argv[i], "--seconds") == 0)
+            nSeconds = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--clients") == 0)
+            nClients = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--rate") == 0)
+            nRate = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--repeats") == 0)
+            nRepeats = std::max(1, std::atoi(argv[++i]));
     }
     signal(SIGPIPE, SIG_IGN);
     char szSelf[4096];
@@ -343,21 +391,37 @@ int main(int argc, char** argv)
         return 1;
     szSelf[nSelf] = '\0';
 
-    std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
-                nSeconds, nRepeats);
+    if (nRate <= 0)
+        nRate = bChat ? 10 : 30;
     // The server and the bare relay take turns, so that whatever else the
     // machine does at a time weighs on both alike.
     std::vector<SResult> results;
     std::vector<std::pair<size_t, size_t>> pairs;
+    if (bChat)
+        std::printf("chat load: %d clients, ID_CHAT of 100 bytes at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
+                    nSeconds, nRepeats);
+    else
+        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
+                    nSeconds, nRepeats);
     for (int nRepeat = 0; nRepeat < nRepeats; ++nRepeat)
     {
-        results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
-        results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+        if (bChat)
+        {
+            results.push_back(RunLoad("server, chat", true, false, nClients, nRate, nSeconds, szSelf, true));
+            results.push_back(RunLoad("bare relay, chat", false, false, nClients, nRate, nSeconds, szSelf, true));
+        }
+        else
+        {
+            results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
+            results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+        }
         pairs.emplace_back(results.size() - 2, results.size() - 1);
     }
-    results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
+    if (!bChat)
+        results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
 
-    std::printf("%-26s %10s %12s %12s %12s %9s %10s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS");
+    std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS",
+                "RSS start -> end");
     for (const SResult& r : results)
     {
         if (!r.bOk)
@@ -367,18 +431,19 @@ int main(int argc, char** argv)
         }
         const double fPerSecond = 1000.0 * r.fCpu / r.fSeconds;
         const double fPerRelay = r.nDelivered ? 1e6 * r.fCpu / static_cast<double>(r.nDelivered) : 0.0;
-        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB\n", r.strName.c_str(), fPerSecond, fPerRelay,
+        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB %8ld -> %ld KiB\n", r.strName.c_str(), fPerSecond, fPerRelay,
                     static_cast<unsigned long long>(r.nExpected), static_cast<unsigned long long>(r.nDelivered),
-                    r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB);
+                    r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB,
+                    r.nStartRssKiB, r.nEndRssKiB);
     }
 
     // CPU per delivered relay, server over bare relay, for each pair of runs:
-    // per second would favour whichever process delivered less.
-    // A run that lost relays did less of the work (the machine could not keep
-    // up, or the process fell behind): its pair is shown but not counted.
+    // per second would favour whichever process delivered less. A run that
+    // lost relays did less of the work (the machine could not keep up, or the
+    // process fell behind): its pair is shown but not counted.
     auto Complete = [](const SResult& r) { return r.bOk && r.nExpected && r.nDelivered * 100 >= r.nExpected * 99; };
     std::vector<double> ratios;
-    std::printf("\nserver / bare relay CPU per delivered relay (all in range), each pair:");
+    std::printf("\nserver / bare relay CPU per delivered relay (%s), each pair:", bChat ? "chat" : "all in range");
     for (const auto& [nServer, nBare] : pairs)
     {
         const SResult& server = results[nServer];

@@ -8,11 +8,20 @@
 #include "net/MessageHandlers.h"
 #include "net/QuerySnapshot.h"
 #include "platform/Clock.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "streaming/CKeyBinds.h"
+#include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
 #include "shared/network/CNetwork.h"
+#include "net/FileHandlers.h"
+#include "store/CCustomWeapons.h"
+#include "store/CServerFileList.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include "GetTime.h"
 
@@ -77,8 +86,8 @@ The whole start-up, in its fixed order.
 CServer::CServer()
 {
     // 1. Built-in defaults.
-    for (PlayerClass& playerClass : m_Classes)
-        playerClass = PlayerClass{};
+    // Packed records: zeroed by bytes, never through a misaligned vector.
+    std::memset(m_Classes, 0, sizeof(m_Classes));
     m_bUseClasses = 1;
     m_nClassCount = 0;
     CopyString(m_szVersion, "04pb400", sizeof(m_szVersion));
@@ -132,8 +141,15 @@ CServer::CServer()
     // now, while g_pServer is still null.
     if (g_pPluginManager)
         g_pPluginManager->LoadPlugins(m_szPlugins);
-    // 4. The key binds are cleared here.
-    // 5. The store catalogue and the custom weapon definitions come here.
+    // 4. The key binds: no network yet, so nobody is told.
+    CKeyBinds::RemoveAll();
+    // 5. The store catalogue and the custom weapon definitions read from it.
+    // A server made anew in the same process starts from its own store.
+    delete g_pServerFileList;
+    g_pServerFileList = new CServerFileList("./store");
+    CCustomWeapons::Load(*g_pServerFileList);
+    CWeaponDataOverrides::Clear();
+    ResetFilePushes();
 
     // 6. The query responder answers from the snapshot as soon as the socket
     // is open, so it is filled first.
@@ -158,6 +174,10 @@ CServer::CServer()
     // 9. The player, vehicle, pickup and object pools and the radio stream
     // list are created here.
     m_pPlayerPool = new CPlayerPool();
+    m_pVehiclePool = new CVehiclePool();
+    m_pPickupPool = new CPickupPool();
+    m_pObjectPool = new CObjectPool();
+    m_pRadioStreamList = new CRadioStreamList();
 
     // 10. Console only.
     std::printf("** Started Zelk 0.4 Server **\n");
@@ -187,17 +207,37 @@ CServer::~CServer()
 {
     std::printf("** Shutting down server **\n");
 
-    // Every player leaves with reason 0 (their leave sequences still reach
-    // the plugins), then the pool goes.
-    if (m_pPlayerPool)
+    // Pickups, then objects: their destruction events find no pool of their
+    // kind from the moment each DeleteAll begins.
+    if (m_pPickupPool)
     {
-        m_pPlayerPool->DeleteAll();
-        delete m_pPlayerPool;
-        m_pPlayerPool = nullptr;
+        m_pPickupPool->DeleteAll();
+        delete m_pPickupPool;
+        m_pPickupPool = nullptr;
     }
+    if (m_pObjectPool)
+    {
+        m_pObjectPool->DeleteAll();
+        delete m_pObjectPool;
+        m_pObjectPool = nullptr;
+    }
+
+    // Every vehicle goes, then every player leaves with reason 0; their
+    // events still reach the plugins. The vehicle entries find no pool once
+    // its destruction has begun.
+    if (m_pVehiclePool)
+        m_pVehiclePool->DeleteAll();
+    if (m_pPlayerPool)
+        m_pPlayerPool->DeleteAll();
+    delete m_pVehiclePool;
+    m_pVehiclePool = nullptr;
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
 
     delete m_pStreamer;
     m_pStreamer = nullptr;
+    delete m_pRadioStreamList;
+    m_pRadioStreamList = nullptr;
 
     delete g_pNetwork;
     g_pNetwork = nullptr;
@@ -238,11 +278,19 @@ void CServer::Process()
         nStart = GetTimeUS();
         m_pPlayerPool->Process();
         AddProfileTime(PROFILE_PLAYERS, GetTimeUS() - nStart);
-        // The vehicle, pickup and object passes (profiler slots 3 to 5) go
-        // here; the streamer times its own two passes (slots 0 and 1).
+        nStart = GetTimeUS();
+        m_pVehiclePool->Process();
+        AddProfileTime(PROFILE_VEHICLES, GetTimeUS() - nStart);
+        nStart = GetTimeUS();
+        m_pPickupPool->Process();
+        AddProfileTime(PROFILE_PICKUPS, GetTimeUS() - nStart);
+        nStart = GetTimeUS();
+        m_pObjectPool->Process();
+        AddProfileTime(PROFILE_OBJECTS, GetTimeUS() - nStart);
+        // The streamer times its own two passes (slots 0 and 1).
         m_pStreamer->Process();
         UpdateClock();
-        // The key bind changes go here, before the plugins' frame event.
+        CKeyBinds::SyncChanges();
         nStart = GetTimeUS();
         if (g_pPluginManager)
             g_pPluginManager->OnServerFrame(fDeltaSeconds);

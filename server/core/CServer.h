@@ -11,7 +11,12 @@
 struct QuerySnapshot;
 class CPlayer;
 class CPlayerPool;
+class CRadioStreamList;
+class CPickupPool;
+class CObjectPool;
 class CStreamer;
+class CVehicle;
+class CVehiclePool;
 
 class CServer
 {
@@ -111,6 +116,11 @@ public:
     // The owned pools (players so far).
     CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CStreamer* GetStreamer() const { return m_pStreamer; }
+    // The vehicle pool; see CVehiclePool::IsDeletingAll for shutdown.
+    CVehiclePool* GetVehiclePool() const { return m_pVehiclePool; }
+    CRadioStreamList* GetRadioStreamList() const { return m_pRadioStreamList; }
+    CPickupPool* GetPickupPool() const { return m_pPickupPool; }
+    CObjectPool* GetObjectPool() const { return m_pObjectPool; }
 
     // World settings and their messages (CServerWorld.cpp).
     static void ClampPosition(CVector& v);
@@ -189,7 +199,7 @@ public:
     // Area effects: every player of the player grid's square around the
     // point that can see the world (CServerWorld.cpp).
     void CreateExplosion(u32 nWorld, u32 nType, f32 x, f32 y, f32 z, i32 nResponsiblePlayer, u32 nFlag);
-    // CreateExplosionAtVehicle joins here with the vehicle pool.
+    void CreateExplosionAtVehicle(CVehicle* pVehicle, u32 nType, f32 fOffsetX, f32 fOffsetY, f32 fOffsetZ, i32 nResponsiblePlayer);
     void SendPointEvent(u32 nWorld, u32 nEventId, f32 x, f32 y, f32 z);
 
     // Player classes (CServerClasses.cpp).
@@ -231,7 +241,11 @@ private:
 
     // The owned pools, the streamer and the radio stream list.
     CPlayerPool* m_pPlayerPool = nullptr;
+    CVehiclePool* m_pVehiclePool = nullptr;
     CStreamer* m_pStreamer = nullptr;
+    CRadioStreamList* m_pRadioStreamList = nullptr;
+    CPickupPool* m_pPickupPool = nullptr;
+    CObjectPool* m_pObjectPool = nullptr;
 
     u8 m_nConnectionState[MAX_CONNECTIONS];
     u32 m_nJoinDeadline[MAX_CONNECTIONS];
@@ -292,6 +306,10 @@ private:
     CVector m_vSpawnCameraPosition;
     CVector m_vSpawnCameraLookAt;
 };
+
+// A dotted IPv4 address (octets 0..255 or the wildcard "*"), the only form
+// the ban list takes (CServerBanList.cpp).
+bool IsBanAddress(const char* szAddress);
 
 // Seconds since the previous call from the high-resolution counter; the first
 // call returns about 0.

@@ -7,11 +7,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
 const char* const BAN_LIST_FILE = "zelk-svr.banlist";
 const char* const OLD_BAN_LIST_FILE = "zelk-svr.banlist.old";
+// The list being written by an unban, renamed over the list when complete.
+const char* const NEW_BAN_LIST_FILE = "zelk-svr.banlist.new";
 
 // Words of the file: any blanks separate them, each cut to 19 characters.
 constexpr int BAN_WORD_SIZE = 20;
@@ -24,6 +28,43 @@ bool ReadBanWord(FILE* pFile, char (&szWord)[BAN_WORD_SIZE])
 
 /*
 ==================
+IsBanAddress
+
+A dotted IPv4 address of four parts, each 0..255 or the library's wildcard
+"*". Anything else (blanks, line ends, empty or over-long texts) would
+corrupt the file or the network's list and is refused.
+==================
+*/
+bool IsBanAddress(const char* szAddress)
+{
+    if (!szAddress)
+        return false;
+    const char* p = szAddress;
+    for (int nPart = 0; nPart < 4; ++nPart)
+    {
+        if (nPart > 0 && *p++ != '.')
+            return false;
+        if (*p == '*')
+        {
+            ++p;
+            continue;
+        }
+        int nValue = 0;
+        int nDigits = 0;
+        while (*p >= '0' && *p <= '9' && nDigits < 4)
+        {
+            nValue = nValue * 10 + (*p - '0');
+            ++p;
+            ++nDigits;
+        }
+        if (nDigits == 0 || nDigits > 3 || nValue > 255)
+            return false;
+    }
+    return *p == '\0';
+}
+
+/*
+==================
 CServer::BanIP
 
 No test for an address already listed: a second ban writes a second line.
@@ -31,7 +72,7 @@ No test for an address already listed: a second ban writes a second line.
 */
 void CServer::BanIP(const char* szAddress)
 {
-    if (!szAddress)
+    if (!IsBanAddress(szAddress))
         return;
     if (g_pNetwork)
         g_pNetwork->BanIP(szAddress);
@@ -46,41 +87,64 @@ void CServer::BanIP(const char* szAddress)
 ==================
 CServer::UnbanIP
 
-The list is rewritten without every copy of the address; the previous list
-stays as "zelk-svr.banlist.old".
+The list is written anew without every copy of the address into a temporary
+file, every write and the close checked; the previous list is kept as
+"zelk-svr.banlist.old" and the new one then renamed over it in one step. On
+any failure the list stays as it was, so a restart never finds it missing.
 ==================
 */
 void CServer::UnbanIP(const char* szAddress)
 {
-    if (!szAddress)
+    if (!IsBanAddress(szAddress))
         return;
     if (g_pNetwork)
         g_pNetwork->UnbanIP(szAddress);
 
-    std::remove(OLD_BAN_LIST_FILE);
-    if (std::rename(BAN_LIST_FILE, OLD_BAN_LIST_FILE) != 0)
+    FILE* pOld = std::fopen(BAN_LIST_FILE, "r");
+    if (!pOld)
     {
         LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
         return;
     }
-
-    FILE* pOld = std::fopen(OLD_BAN_LIST_FILE, "r");
-    if (!pOld)
-        return;
-    FILE* pNew = std::fopen(BAN_LIST_FILE, "w");
+    FILE* pNew = std::fopen(NEW_BAN_LIST_FILE, "w");
     if (!pNew)
     {
         std::fclose(pOld);
+        LogPrintf("Failed to unban address %s due to failure to write banlist.\n", szAddress);
         return;
     }
+    bool bWritten = true;
     char szWord[BAN_WORD_SIZE];
-    while (ReadBanWord(pOld, szWord))
+    while (bWritten && ReadBanWord(pOld, szWord))
     {
         if (std::strcmp(szWord, szAddress) != 0)
-            std::fprintf(pNew, "%s\n", szWord);
+            bWritten = std::fprintf(pNew, "%s\n", szWord) > 0;
     }
-    std::fclose(pNew);
+    const bool bReadFailed = std::ferror(pOld) != 0;
     std::fclose(pOld);
+    bWritten = std::fflush(pNew) == 0 && bWritten && !bReadFailed;
+    bWritten = std::fclose(pNew) == 0 && bWritten;
+    if (!bWritten)
+    {
+        std::remove(NEW_BAN_LIST_FILE);
+        LogPrintf("Failed to unban address %s due to failure to write banlist.\n", szAddress);
+        return;
+    }
+
+    // The previous list as ".old": a second name for the same file, or a copy
+    // where links are not to be had.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::remove(OLD_BAN_LIST_FILE, error);
+    fs::create_hard_link(BAN_LIST_FILE, OLD_BAN_LIST_FILE, error);
+    if (error)
+        fs::copy_file(BAN_LIST_FILE, OLD_BAN_LIST_FILE, fs::copy_options::overwrite_existing, error);
+
+    if (std::rename(NEW_BAN_LIST_FILE, BAN_LIST_FILE) != 0)
+    {
+        std::remove(NEW_BAN_LIST_FILE);
+        LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
+    }
 }
 
 /*
@@ -110,7 +174,7 @@ void CServer::LoadBanList()
     char szWord[BAN_WORD_SIZE];
     while (ReadBanWord(pFile, szWord))
     {
-        if (g_pNetwork)
+        if (g_pNetwork && IsBanAddress(szWord))
             g_pNetwork->BanIP(szWord);
     }
     std::fclose(pFile);

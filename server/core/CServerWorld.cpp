@@ -10,6 +10,7 @@
 #include "streaming/CStreamer.h"
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
+#include "store/CServerFileList.h"
 
 #include <cmath>
 #include <cstdio>
@@ -301,7 +302,8 @@ CServer::SendJoinInfo
 174, the first message of a new player's join sequence: its key, the world
 bounds, the server name, its name and the store files it may fetch. A list
 that names files makes the player download-pending. The file count is one
-byte, so at most 255 files are listed.
+byte, so the first 255 files in catalogue order are listed; the others
+stay requestable by hash.
 ==================
 */
 void CServer::SendJoinInfo(CPlayer* pPlayer)
@@ -314,10 +316,18 @@ void CServer::SendJoinInfo(CPlayer* pPlayer)
         writer.WriteF32(fBound);
     writer.WriteStr8(m_szServerName);
     writer.WriteStr8(pPlayer->GetName());
-    // The store's file list joins here with the store catalogue.
-    u8 nFileCount = 0;
-    writer.WriteU8(nFileCount);
-    if (nFileCount > 0)
+    std::vector<std::pair<const u8*, const char*>> files;
+    if (g_pServerFileList)
+        g_pServerFileList->GetFileList(files);
+    if (files.size() > MAX_LISTED_STORE_FILES)
+        files.resize(MAX_LISTED_STORE_FILES);
+    writer.WriteU8(static_cast<u8>(files.size()));
+    for (const auto& file : files)
+    {
+        writer.WriteBytes(file.first, SHA1_SIZE);
+        writer.WriteStr8(file.second);
+    }
+    if (!files.empty())
         pPlayer->SetDownloadPending(true);
     PlayerMessages::SendTo(pPlayer->GetId(), bs, ID_JOIN_ACCEPTED);
 }

@@ -5,6 +5,7 @@
 #include "net/SyncHandlers.h"
 
 #include "core/CServer.h"
+#include "entities/CVehiclePool.h"
 #include "net/JoinHandshake.h"
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
@@ -97,10 +98,39 @@ void HandlePassengerSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 n
                  [&](CPlayer* pPlayer) { pPlayer->ProcessPassengerSync(record); });
 }
 
+/*
+==================
+HandleUnoccupiedVehicleSync
+
+A report about an earlier life of the vehicle (its spawn counter moved on)
+is dropped; the vehicle takes it only from its syncer. The vehicle, not the
+player, is locked for it.
+==================
+*/
+void HandleUnoccupiedVehicleSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
+{
+    CheckJoined(nPlayerIndex);
+    CPayloadReader reader(pPayload, nLength);
+    const u16 nVehicleId = reader.ReadU16();
+    const u16 nSpawnCounter = reader.ReadU16();
+    VehicleSyncRecord record;
+    ReadVehicleSyncRecord(reader, record);
+    if (!AcceptingPlayer(nPlayerIndex, reader))
+        return;
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    CVehicle* pVehicle = pPool ? pPool->GetAt(nVehicleId) : nullptr;
+    if (!pVehicle || pVehicle->GetSpawnCounter() != nSpawnCounter)
+        return;
+    pVehicle->Lock();
+    pVehicle->ApplySync(static_cast<i32>(nPlayerIndex), record);
+    pVehicle->Unlock();
+}
+
 void RegisterSyncHandlers(CNetwork* pNetwork)
 {
     pNetwork->RegisterHandler(ID_ONFOOT_SYNC, &HandleOnFootSync);
     pNetwork->RegisterHandler(ID_AIM_SYNC, &HandleAimSync);
     pNetwork->RegisterHandler(ID_DRIVER_SYNC, &HandleDriverSync);
     pNetwork->RegisterHandler(ID_PASSENGER_SYNC, &HandlePassengerSync);
+    pNetwork->RegisterHandler(ID_UNOCCUPIED_VEHICLE_SYNC, &HandleUnoccupiedVehicleSync);
 }

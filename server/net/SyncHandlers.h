@@ -12,5 +12,7 @@ void HandleOnFootSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLen
 void HandleAimSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 void HandleDriverSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 void HandlePassengerSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
+// The state of an unoccupied vehicle from the client trusted with it (151).
+void HandleUnoccupiedVehicleSync(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength);
 
 void RegisterSyncHandlers(CNetwork* pNetwork);

@@ -1,10 +1,17 @@
 #include "players/CPlayer.h"
 
 #include "core/CServer.h"
+#include "core/WorldNumber.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "shared/network/CNetwork.h"
+#include "streaming/CKeyBinds.h"
+#include "streaming/CMarkers.h"
+#include "streaming/CRadioStreamList.h"
 #include "streaming/CStreamer.h"
+#include "store/CCustomWeapons.h"
+#include "store/CWeaponDataOverrides.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,35 +33,12 @@ void CopyName(char* szDest, const char* szSource, u32 nSize)
 ==================
 GetPlayerWeaponSlot
 
-The fixed slot rule of the built-in weapons; custom weapons have no slot until
-the store defines them.
+Kept for callers not yet moved to CCustomWeapons::GetSlot, which it is.
 ==================
 */
 i32 GetPlayerWeaponSlot(i32 nWeapon)
 {
-    if (nWeapon < 0)
-        return 10;
-    if (nWeapon <= 1)
-        return 0;
-    if (nWeapon <= 11)
-        return 1;
-    if (nWeapon <= 16)
-        return 2;
-    if (nWeapon <= 18)
-        return 3;
-    if (nWeapon <= 21)
-        return 4;
-    if (nWeapon <= 25)
-        return 5;
-    if (nWeapon <= 27)
-        return 6;
-    if (nWeapon <= 29)
-        return 8;
-    if (nWeapon <= 33)
-        return 7;
-    if (nWeapon == 34)
-        return 9;
-    return 10;
+    return CCustomWeapons::GetSlot(nWeapon);
 }
 
 /*
@@ -88,12 +72,16 @@ CPlayer::CPlayer(u32 nKey, const char* szName, const char* szUID)
     g_pServer->SendTime(this);
     g_pServer->SendSevenValueSettings(this);
 
-    // Hidden map objects (219): none until the map-object table exists.
+    g_pServer->GetStreamer()->SendHiddenMapObjects(this);
 
     pPool->SendAllJoinsTo(this);
 
-    // Weapon data overrides (222), handling rules (220), markers (223), key
-    // binds (221) and radio streams (225): sent here once their tables exist.
+    CWeaponDataOverrides::SendAllToPlayer(m_nId);
+    if (CVehiclePool* pVehiclePool = g_pServer->GetVehiclePool())
+        pVehiclePool->SendHandlingToPlayer(this);
+    CMarkers::SendAllCreatesTo(this);
+    CKeyBinds::SendAllToPlayer(m_nId);
+    g_pServer->GetRadioStreamList()->AnnounceAll(this);
 
     SendJoinToOthers();
     g_pServer->SendConnectMessage(this);
@@ -200,14 +188,12 @@ void CPlayer::SetWorld(i32 nWorld)
 {
     if (m_bDeletePending)
         return;
-    if (nWorld < 1)
-        nWorld = 1;
-    u16 nNew = static_cast<u16>(nWorld);
+    const u16 nNew = NormaliseWorldNumber(nWorld);
     if (nNew == m_nWorld)
         return;
-    // Marker destroys (224) for the old worlds go here once markers exist.
+    CMarkers::SendAllDestroysTo(this);
     m_nWorld = nNew;
-    // Marker creates (223) for the new worlds, likewise.
+    CMarkers::SendAllCreatesTo(this);
     ReleaseSpectatorsElsewhere();
     g_pServer->GetStreamer()->UpdatePlayer(this);
     m_bMarkersDirty = 1;
@@ -222,7 +208,9 @@ void CPlayer::SetSecondaryWorld(u16 nWorld)
 {
     if (m_bDeletePending || nWorld == m_nSecondaryWorld)
         return;
+    CMarkers::SendAllDestroysTo(this);
     m_nSecondaryWorld = nWorld;
+    CMarkers::SendAllCreatesTo(this);
     g_pServer->GetStreamer()->UpdatePlayer(this);
 }
 
@@ -385,25 +373,6 @@ void CPlayer::ResetToGround(f32 fOffsetZ)
 
 /*
 ==================
-CPlayer::LeaveVehicle
-
-Seat bookkeeping and the exit event come with vehicles; a player who holds
-no entry has nothing to leave.
-==================
-*/
-void CPlayer::LeaveVehicle(bool bNotify)
-{
-    if (m_nEntryState == 0 && m_nVehicleId == 0)
-        return;
-    m_nEntryState = 0;
-    m_nVehicleId = 0;
-    m_nTargetVehicle = 0;
-    m_nEntrySlot = 255;
-    m_nPassengerSeat = 255;
-}
-
-/*
-==================
 CPlayer::SetHeading
 ==================
 */
@@ -513,18 +482,18 @@ Replaces the weapon of the weapon's slot. The current weapon is left to the
 client's next report.
 ==================
 */
-void CPlayer::SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
+void CPlayer::SetWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
-    if (nSlot > 9)
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
+    if (nSlot < 0 || nSlot > 9)
         return;
-    if (nAmmo > 50000)
-        nAmmo = 50000;
-    m_nSlotWeapons[nSlot] = nWeapon;
-    m_nSlotAmmo[nSlot] = nAmmo;
-    SendSetWeapon(NextSequenceStamp(2), nWeapon, nAmmo, bSelect);
+    // Clamped before narrowing: -5 must not become 65531.
+    const u16 nStored = static_cast<u16>(nAmmo < 0 ? 0 : (nAmmo > 50000 ? 50000 : nAmmo));
+    m_nSlotWeapons[nSlot] = static_cast<u8>(nWeapon);
+    m_nSlotAmmo[nSlot] = nStored;
+    SendSetWeapon(NextSequenceStamp(2), static_cast<u8>(nWeapon), nStored, bSelect);
 }
 
 /*
@@ -534,19 +503,19 @@ CPlayer::GiveWeapon
 Melee slots 0 and 1 always hold ammo 1; the same weapon again adds its ammo.
 ==================
 */
-void CPlayer::GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect)
+void CPlayer::GiveWeapon(i32 nWeapon, i32 nAmmo, bool bSelect)
 {
     if (m_bDeletePending)
         return;
-    i32 nSlot = GetPlayerWeaponSlot(nWeapon);
-    if (nSlot > 9)
+    i32 nSlot = CCustomWeapons::GetSlot(nWeapon);
+    if (nSlot < 0 || nSlot > 9)
         return;
-    u32 nTotal = nAmmo;
+    i64 nTotal = nAmmo;
     if (nSlot <= 1)
         nTotal = 1;
     else if (m_nSlotWeapons[nSlot] == nWeapon)
         nTotal += m_nSlotAmmo[nSlot];
-    SetWeapon(nWeapon, static_cast<u16>(nTotal > 50000 ? 50000 : nTotal), bSelect);
+    SetWeapon(nWeapon, static_cast<i32>(nTotal < 0 ? 0 : (nTotal > 50000 ? 50000 : nTotal)), bSelect);
 }
 
 /*

@@ -13,6 +13,8 @@
 #include "streaming/CSectorGrid.h"
 
 class CPlayer;
+class CObject;
+class CVehicle;
 
 namespace RakNet
 {
@@ -142,6 +144,9 @@ public:
     bool IsInGrid() const { return m_GridEntry.IsLinked(); }
     u16 GetTargetVehicleId() const { return m_nTargetVehicle; }
     u16 GetContactId() const { return m_nContactId; }
+    // The object a contact id 1001..4000 names (id - 1001), else null.
+    static CObject* FindContactObject(u16 nContactId);
+    CObject* GetContactObject() const { return FindContactObject(m_nContactId); }
     u8 GetPendingRelay() const { return m_nPendingRelay; }
     u32 GetHighestAcknowledgedSequence() const { return m_nHighestAckSequence; }
 
@@ -155,14 +160,34 @@ public:
     void SetColour(u32 nColour, bool bMessage);
     void SetCameraView(const CVector& vecPosition, const CVector& vecLookAt);
     void RemoveAllWeapons(bool bMessage);
-    void SetWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
-    void GiveWeapon(u8 nWeapon, u16 nAmmo, bool bSelect);
+    // Weapon and ammunition as plugins pass them: a weapon without a slot is
+    // ignored, ammunition is clamped to 0..50000 before it is stored.
+    void SetWeapon(i32 nWeapon, i32 nAmmo, bool bSelect);
+    void GiveWeapon(i32 nWeapon, i32 nAmmo, bool bSelect);
     void SetOption(u32 nMask, bool bOn);
     void SendOptionFlags(bool bToViewers);
     void ClearProjectiles();
     void ResetSpeedHistory();
     void ResetToGround(f32 fOffsetZ);
     void LeaveVehicle(bool bNotify);
+
+    // Vehicle entry and exit (CPlayerVehicle.cpp). EnterVehicle returns a
+    // refusal code (0 accepted); PutInVehicle 0 or minus that code.
+    u8 EnterVehicle(u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    i32 PutInVehicle(CVehicle* pVehicle, i32 nSeat, i32 nMakeRoom, i32 nInstant);
+    bool ConfirmDriverEntry(CVehicle* pVehicle);
+    bool ConfirmPassengerEntry(CVehicle* pVehicle, i32 nSeat);
+    void SetEntryHold(bool bOn);
+    bool IsEntryHeld() const { return m_bEntryHold != 0; }
+    CVehicle* GetTargetVehicle() const;
+    u8 GetPassengerSeat() const { return m_nPassengerSeat; }
+    u8 GetEntrySlot() const { return m_nEntrySlot; }
+    u32 GetEntryDeadline() const { return m_nEntryDeadline; }
+    void SendEnterVehicleTo(CPlayer* pViewer, u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind);
+    // The vehicle a contact id 1..1000 names, else null.
+    CVehicle* GetContactVehicle() const;
+    // True once the entry time has run out (elapsed ticks, wrap-safe).
+    bool IsEntryExpired(u32 nNow) const;
 
     // Messages about this player (wire forms in PlayerMessages.cpp).
     void SendJoinTo(CPlayer* pTo);
@@ -184,6 +209,72 @@ public:
     void SendExplosion(u8 nType, f32 x, f32 y, f32 z, const CPlayer* pResponsible, u8 nFlag, u16 nVehicleId);
     void SendPointEvent(u16 nEventId, f32 x, f32 y, f32 z);
 
+    // Player commands (CPlayerCommands.cpp): setters, weapons, camera,
+    // scoreboard, chat, private messages, commands, action relays, shots and
+    // projectiles.
+    static constexpr u32 CHAT_TEXT_LIMIT = 511;
+    static constexpr u32 SNIPER_SHOT_INTERVAL_MS = 500;
+    static constexpr u32 PROJECTILE_SLOTS = 4;
+    static constexpr f32 PROJECTILE_LAUNCH_RANGE_SQUARED = 100.0f;
+    u8 GetAlpha() const { return m_nAlpha; }
+    u32 GetMoney() const { return m_nMoney; }
+    i32 GetScore() const { return m_nScore; }
+    u8 GetPrivateByte() const { return m_nPrivateByte; }
+    bool IsOptionSet1() const { return IsOptionSet(1); }
+    bool IsOptionSet2() const { return IsOptionSet(2); }
+    bool IsOptionSet4() const { return IsOptionSet(4); }
+    bool IsOptionSet8() const { return IsOptionSet(8); }
+    bool IsOptionSet16() const { return IsOptionSet(16); }
+    bool IsOptionSet32() const { return IsOptionSet(32); }
+    bool IsOptionSet64() const { return IsOptionSet(64); }
+    bool IsOptionSet4096() const { return IsOptionSet(4096); }
+    void SetOption1(bool bOn) { SetOption(1, bOn); }
+    void SetOption2(bool bOn) { SetOption(2, bOn); }
+    void SetOption4(bool bOn) { SetOption(4, bOn); }
+    void SetOption8(bool bOn) { SetOption(8, bOn); }
+    void SetOption16(bool bOn) { SetOption(16, bOn); }
+    void SetOption32(bool bOn) { SetOption(32, bOn); }
+    void SetOption64(bool bOn) { SetOption(64, bOn); }
+    void SetOption4096(bool bOn) { SetOption(4096, bOn); }
+    void SetAlpha(i32 nAlpha, i32 nFadeTime);
+    void SetScore(i32 nScore);
+    void SetMoney(u32 nMoney, bool bMessage);
+    void SetHealth(u8 nHealth, bool bMessage);
+    void SetArmour(u8 nArmour, bool bMessage);
+    void SetSpeed(f32 x, f32 y, f32 z, bool bMessage);
+    void AddSpeed(f32 x, f32 y, f32 z, bool bMessage);
+    void SetPrivateByte(u8 nValue);
+    void SetSecondaryFlags(u8 nFlags);
+    void SelectWeaponSlot(i32 nSlot);
+    void RemoveWeapon(i32 nWeapon, bool bMessage);
+    void ReleaseCamera();
+    void SendScoreboard();
+    void OnChat(const char* szText);
+    void OnPrivateMessage(CPlayer* pRecipient, const char* szText);
+    void OnCommand(const char* szText);
+    void SendAction(u8 a, u8 b);
+    void RelayAction(u8 a, u8 b);
+    void RelayActionEx(u32 w, u8 a, u8 b);
+    void RelayActionTriple(u8 x, u8 y, u8 z);
+    void RelaySniperShot(u8 nWeapon, const CVector& vecOrigin, const CVector& vecSecond);
+    void RelayProjectile(u8 nWeapon, const CVector& vecPosition, const CVector& vecSecond, const f32 afRotation[4]);
+    void OnProjectileDetonated(u16 nProjectileId, f32 x, f32 y, f32 z, u16 nVehicleId);
+    i32 FindProjectile(u16 nProjectileId) const;
+
+    // Their messages (CPlayerCommandMessages.cpp), each to one player.
+    void SendAlphaTo(CPlayer* pTo, u16 nFadeTime);
+    void SendActionTo(CPlayer* pTo, u8 a, u8 b);
+    void SendActionRelayTo(CPlayer* pTo, u8 a, u8 b);
+    void SendActionExTo(CPlayer* pTo, u32 w, u8 a, u8 b);
+    void SendActionTripleTo(CPlayer* pTo, u8 x, u8 y, u8 z);
+    void SendSniperShotTo(CPlayer* pTo, u8 nWeapon, const CVector& vecOrigin, const CVector& vecSecond);
+    void SendProjectileTo(CPlayer* pTo, u8 nWeapon, u16 nProjectileId, const CVector& vecPosition, const CVector& vecSecond,
+                          const f32 afRotation[4]);
+    void SendChatTo(CPlayer* pTo, u32 nId, const char* szText, u32 nLength);
+    void SendByteTo(u32 nId, u8 nValue);
+    void SendVectorTo(u32 nId, const CVector& v);
+    void SendStampedByte(u32 nId, u32 nStamp, u8 nValue);
+
     // Plain access for the pool.
     CPlayerListNode* GetListNode() { return &m_ListNode; }
 
@@ -193,6 +284,13 @@ private:
     bool BuildRelayMessage(RakNet::BitStream* pMessage);
     void LeaveGrid();
     void EnterGrid();
+    // Entry helpers (CPlayerVehicle.cpp).
+    u8 ReserveEntry(u16 nVehicleId, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    u8 ReserveSeat(CVehicle* pVehicle, u8 nCodeA, u8 nCodeB, u8 nSeatKind, u8 bServer);
+    bool HoldsReservation(const CVehicle* pVehicle) const;
+    bool IsSeatedIn(const CVehicle* pVehicle) const;
+    void BackOnFoot(f32 fOffsetZ);
+    void ReportBrokenSeat(const char* szCode);
 
     // Identity and links.
     u8 m_nId;
@@ -258,6 +356,10 @@ private:
     u8 m_nEntryState = 0;
     u16 m_nTargetVehicle = 0;
     u32 m_nEntryDeadline = 0;
+    // The entry's start and length: its expiry compares elapsed time, so a
+    // deadline that wraps to 0 still runs out.
+    u32 m_nEntryStart = 0;
+    u32 m_nEntryTimeout = 0;
     u8 m_nEntrySlot = 255;
     u8 m_nPassengerSeat = 255;
     u8 m_bEntryHold = 0;
@@ -270,6 +372,9 @@ private:
     // Set when message 181 grants a spawn; cleared by spawning and by every
     // return to class selection. Only a granted player may report 167.
     u8 m_bSpawnGranted = 0;
+    // Cleared until the first sniper shot is relayed, so that the first shot
+    // does not depend on what the tick counter happens to read.
+    u8 m_bSniperShotTaken = 0;
     char m_szName[NAME_SIZE] = {};
     char m_szUID[UID_SIZE] = {};
     f64 m_fClientRate = 0.0;
@@ -277,3 +382,9 @@ private:
 
 // A weapon's inventory slot 0..9, or 10 when it has none.
 i32 GetPlayerWeaponSlot(i32 nWeapon);
+// A weapon's base weapon: a built-in weapon is its own; -1 for none.
+i32 GetPlayerWeaponBase(i32 nWeapon);
+
+// Milliseconds a client may take to confirm an entry: 2000 for the instant
+// forms, 7000 for model 167, else by the way in.
+u32 GetVehicleEntryTimeout(u8 nModel, i32 nEntrySlot, bool bDriver, bool bInstant);

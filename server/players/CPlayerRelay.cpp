@@ -4,7 +4,11 @@
 // messages of a player for one viewer.
 #include "players/CPlayer.h"
 
+#include "entities/CObject.h"
+
 #include "core/CServer.h"
+#include "entities/CVehicle.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayerPool.h"
 #include "players/PlayerMessages.h"
 #include "plugins/CPluginManager.h"
@@ -46,7 +50,7 @@ void CPlayer::Process()
 {
     const u32 nNow = g_pServer->GetTicks();
 
-    if (m_nEntryState == 1 && m_nEntryDeadline != 0 && IsPast(nNow, m_nEntryDeadline))
+    if (IsEntryExpired(nNow))
         LeaveVehicle(true);
 
     if (m_bEntryHold && IsPast(nNow, m_nHoldDeadline))
@@ -85,11 +89,16 @@ bool CPlayer::BuildRelayMessage(RakNet::BitStream* pMessage)
     if (m_nPendingRelay == 1 || m_nPendingRelay == 2)
     {
         OnFootSyncRecord record;
-        // Vehicle and object contacts swap in the contact offset here once
-        // those entities exist; without one the world position goes out.
-        record.fPosition[0] = m_vecPosition.x;
-        record.fPosition[1] = m_vecPosition.y;
-        record.fPosition[2] = m_vecPosition.z;
+        // On a vehicle that this player has streamed in, the viewers get the
+        // offset from it (whether the sender has it is the same for every
+        // viewer); otherwise the world position.
+        const CVector* pPosition = &m_vecPosition;
+        const CVehicle* pContact = GetContactVehicle();
+        if (pContact && g_pServer->GetStreamer()->IsVehicleStreamedFor(this, pContact))
+            pPosition = &m_vecContactOffset;
+        record.fPosition[0] = pPosition->x;
+        record.fPosition[1] = pPosition->y;
+        record.fPosition[2] = pPosition->z;
         record.fHeading = m_fHeading;
         record.fSpeed[0] = m_vecSpeed.x;
         record.fSpeed[1] = m_vecSpeed.y;
@@ -103,6 +112,15 @@ bool CPlayer::BuildRelayMessage(RakNet::BitStream* pMessage)
         record.nStateByteB = m_nStateByteB;
         record.nWeapon = m_nCurrentWeapon;
         record.nStateByteC = m_nStateByteC;
+        // An object contact goes out as the offset when the sender has the
+        // object streamed in.
+        if (CObject* pObject = GetContactObject();
+            pObject && g_pServer->GetStreamer()->IsObjectStreamedFor(m_nId, pObject->GetId()))
+        {
+            record.fPosition[0] = m_vecContactOffset.x;
+            record.fPosition[1] = m_vecContactOffset.y;
+            record.fPosition[2] = m_vecContactOffset.z;
+        }
 
         const bool bAim = m_nPendingRelay == 2;
         CNetwork::EncodeMessageId(pMessage, bAim ? ID_PLAYER_AIM_SYNC : ID_PLAYER_ONFOOT_SYNC);
@@ -122,17 +140,38 @@ bool CPlayer::BuildRelayMessage(RakNet::BitStream* pMessage)
         return true;
     }
 
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    const CVehicle* pVehicle = pPool && m_nVehicleId != 0 ? pPool->GetAt(m_nVehicleId) : nullptr;
+    const bool bVehicleStreamed = pVehicle && g_pServer->GetStreamer()->IsVehicleStreamedFor(this, pVehicle);
+
     if (m_nPendingRelay == 3)
     {
-        // The vehicle's own record is needed: with no such vehicle no driver
-        // relay goes out.
-        return false;
+        // The vehicle's own state goes out, not the report's: with no such
+        // vehicle, or one this player does not have, no driver relay.
+        if (!bVehicleStreamed)
+            return false;
+        DriverSyncHeader header;
+        header.nKeys = m_nKeys;
+        header.nVehicleId = m_nVehicleId;
+        header.nAmmo = nSlotAmmo;
+        header.nHealth = m_nHealth;
+        header.nArmour = m_nArmour;
+        header.nWeapon = m_nCurrentWeapon;
+        VehicleSyncRecord record;
+        pVehicle->FillSyncRecord(record);
+        CNetwork::EncodeMessageId(pMessage, ID_PLAYER_DRIVER_SYNC);
+        writer.WriteU8(m_nId);
+        WriteDriverSyncHeader(writer, header);
+        WriteVehicleSyncRecord(writer, record);
+        return true;
     }
 
     if (m_nPendingRelay == 4)
     {
         // Not sent while the vehicle exists but is not streamed in for this
-        // player; with no vehicle pool, no vehicle exists.
+        // player.
+        if (pVehicle && !bVehicleStreamed)
+            return false;
         PassengerSyncRecord record;
         record.nVehicleId = m_nVehicleId;
         record.nHealth = m_nHealth;

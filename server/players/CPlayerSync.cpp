@@ -5,9 +5,14 @@
 // pool pass kicks it before anything of the report is relayed).
 #include "players/CPlayer.h"
 
+#include "entities/CObject.h"
+
 #include "core/CServer.h"
+#include "entities/CVehicle.h"
+#include "entities/CVehiclePool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "store/CCustomWeapons.h"
 
 namespace
 {
@@ -18,6 +23,8 @@ constexpr u32 KIND_WEAPONS = 2;
 constexpr u32 ACKNOWLEDGE_TIMEOUT_MS = 3000;
 constexpr u16 KEY_BIT_GUARDED = 0x200;
 constexpr u32 OPTION_KEY_BIT_ALLOWED = 64;
+constexpr u32 OPTION_DRIVE_KEY_BIT = 2;
+constexpr u32 SERVER_OPTION_NO_DRIVE_KEY_BIT = 64;
 constexpr u8 WEAPON_EXEMPT = 34;
 constexpr u32 NO_SLOT = 10;
 } // namespace
@@ -115,10 +122,26 @@ void CPlayer::ProcessOnFootSync(const OnFootSyncRecord& record, bool bRaiseEvent
             return;
     }
 
-    // Vehicle and object contacts resolve here once those entities exist; a
-    // contact whose entity does not exist counts as none.
-    m_nContactId = 0;
-    StorePosition(record.fPosition[0], record.fPosition[1], record.fPosition[2]);
+    // Standing on a vehicle or an object: the record's position is the offset
+    // from it, turned with it; a contact whose entity does not exist counts
+    // as none.
+    m_nContactId = record.nContactId;
+    CVector vecPosition(record.fPosition[0], record.fPosition[1], record.fPosition[2]);
+    if (CVehicle* pContact = GetContactVehicle())
+    {
+        m_vecContactOffset = vecPosition;
+        vecPosition = *pContact->GetPositionPtr() + pContact->GetRotationPtr()->RotateCopy(m_vecContactOffset);
+    }
+    else if (CObject* pObject = FindContactObject(record.nContactId))
+    {
+        m_vecContactOffset = vecPosition;
+        vecPosition = *pObject->GetPosition() + pObject->GetRotationPtr()->RotateCopy(m_vecContactOffset);
+    }
+    else
+    {
+        m_nContactId = 0;
+    }
+    StorePosition(vecPosition.x, vecPosition.y, vecPosition.z);
 
     m_fHeading = record.fHeading;
     m_vecSpeed = CVector(record.fSpeed[0], record.fSpeed[1], record.fSpeed[2]);
@@ -164,10 +187,11 @@ void CPlayer::ProcessAimSync(const OnFootSyncRecord& record, const AimSyncRecord
 ==================
 CPlayer::ProcessDriverSync
 
-Nothing of the report is stored before the vehicle entry is confirmed, so a
-report naming any vehicle cannot set health, armour, position or weapons.
-Until vehicles exist no entry can be confirmed: the report puts the player
-back on foot where it is, as a failed confirmation does.
+Nothing of the report is stored before the entry is confirmed, so a report
+naming no vehicle of this player's cannot set health, armour, position or
+weapons; a report that does not fit puts the player back on foot. The
+vehicle stays locked to the end, since the enter and update events may
+delete it.
 ==================
 */
 void CPlayer::ProcessDriverSync(const DriverSyncHeader& header, const VehicleSyncRecord& record)
@@ -175,13 +199,46 @@ void CPlayer::ProcessDriverSync(const DriverSyncHeader& header, const VehicleSyn
     MarkActive();
     if (!m_bSpawned || m_bDeletePending)
         return;
+
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    CVehicle* pVehicle = pPool && header.nVehicleId != 0 ? pPool->GetAt(header.nVehicleId) : nullptr;
     // Under the entry hold only a report confirming the pending entry counts.
-    if (m_bEntryHold)
+    if (m_bEntryHold && (!pVehicle || header.nVehicleId != m_nTargetVehicle || pVehicle->GetDriver() != m_nId))
         return;
-    (void)header;
-    (void)record;
-    ResetToGround(0.0f);
-    SetPosition(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z, true);
+
+    if (pVehicle)
+        pVehicle->Lock();
+    if (!ConfirmDriverEntry(pVehicle) || m_bDeletePending || pVehicle->IsPendingDeletion())
+    {
+        if (pVehicle)
+            pVehicle->Unlock();
+        return;
+    }
+
+    VehicleSyncRecord clamped = record;
+    CVector vecPosition(clamped.fPosition[0], clamped.fPosition[1], clamped.fPosition[2]);
+    CServer::ClampPosition(vecPosition);
+    clamped.fPosition[0] = vecPosition.x;
+    clamped.fPosition[1] = vecPosition.y;
+    clamped.fPosition[2] = vecPosition.z;
+
+    m_nKeys = header.nKeys;
+    if (!(IsOptionSet(OPTION_KEY_BIT_ALLOWED) && IsOptionSet(OPTION_DRIVE_KEY_BIT) && !g_pServer->IsOptionSet(SERVER_OPTION_NO_DRIVE_KEY_BIT)))
+        m_nKeys = static_cast<u16>(m_nKeys & ~KEY_BIT_GUARDED);
+    // In a vehicle health and armour are taken as reported.
+    m_nHealth = header.nHealth;
+    m_nArmour = header.nArmour;
+    StorePosition(vecPosition.x, vecPosition.y, vecPosition.z);
+    m_nCurrentWeapon = header.nWeapon;
+    m_nCurrentAmmo = header.nAmmo;
+    CheckWeapons();
+
+    m_nPendingRelay = 3;
+    pVehicle->ApplySync(m_nId, clamped);
+    pVehicle->TouchLastUse();
+    m_nState = STATE_DRIVER;
+    g_pPluginManager->OnPlayerUpdate(this, 2);
+    pVehicle->Unlock();
 }
 
 /*
@@ -189,7 +246,7 @@ void CPlayer::ProcessDriverSync(const DriverSyncHeader& header, const VehicleSyn
 CPlayer::ProcessPassengerSync
 
 As the driver's report: confirmation first. The seat is 1-based on the
-wire; seat 0 names no seat (never seat - 1 = -1).
+wire and tested 1..8 on every path; seat 0 names no seat.
 ==================
 */
 void CPlayer::ProcessPassengerSync(const PassengerSyncRecord& record)
@@ -197,11 +254,33 @@ void CPlayer::ProcessPassengerSync(const PassengerSyncRecord& record)
     MarkActive();
     if (!m_bSpawned || m_bDeletePending)
         return;
-    if (m_bEntryHold)
+
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    CVehicle* pVehicle = pPool && record.nVehicleId != 0 ? pPool->GetAt(record.nVehicleId) : nullptr;
+    const bool bSeatInRange = record.nSeat >= 1 && record.nSeat <= CVehicle::PASSENGER_SEATS;
+    const i32 nSeat = bSeatInRange ? static_cast<i32>(record.nSeat) - 1 : -1;
+    if (m_bEntryHold && (!pVehicle || record.nVehicleId != m_nTargetVehicle || !bSeatInRange ||
+                         pVehicle->GetPassenger(static_cast<u32>(nSeat)) != m_nId))
         return;
-    (void)record;
-    ResetToGround(0.0f);
-    SetPosition(m_vecPosition.x, m_vecPosition.y, m_vecPosition.z, true);
+
+    if (pVehicle)
+        pVehicle->Lock();
+    if (!ConfirmPassengerEntry(pVehicle, nSeat) || m_bDeletePending || pVehicle->IsPendingDeletion())
+    {
+        if (pVehicle)
+            pVehicle->Unlock();
+        return;
+    }
+
+    m_nHealth = record.nHealth;
+    m_nArmour = record.nArmour;
+    SelectFirstSlot();
+
+    m_nPendingRelay = 4;
+    m_nState = STATE_PASSENGER;
+    pVehicle->TouchLastUse();
+    g_pPluginManager->OnPlayerUpdate(this, 3);
+    pVehicle->Unlock();
 }
 
 /*
@@ -233,7 +312,7 @@ void CPlayer::CheckWeapons()
             m_nSlotWeapons[i] = 0;
     }
 
-    const i32 nSlot = GetPlayerWeaponSlot(m_nCurrentWeapon);
+    const i32 nSlot = CCustomWeapons::GetSlot(m_nCurrentWeapon);
     if (nSlot < 0 || static_cast<u32>(nSlot) >= NO_SLOT)
     {
         SelectFirstSlot();

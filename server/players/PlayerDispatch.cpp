@@ -62,3 +62,33 @@ void CPluginManager::OnPlayerNameChange(CPlayer* pPlayer, const char* szOldName,
 {
     RaisePlayerNameChange(pPlayer, pPlayer->GetId(), szOldName, szNewName);
 }
+
+void CPluginManager::OnKeyBindDown(CPlayer* pPlayer, i32 nBindId)
+{
+    RaiseKeyBindDown(pPlayer, pPlayer->GetId(), nBindId);
+}
+
+void CPluginManager::OnKeyBindUp(CPlayer* pPlayer, i32 nBindId)
+{
+    RaiseKeyBindUp(pPlayer, pPlayer->GetId(), nBindId);
+}
+
+i32 CPluginManager::OnPlayerMessage(CPlayer* pPlayer, const char* szText)
+{
+    return RaisePlayerMessage(pPlayer, pPlayer->GetId(), szText);
+}
+
+i32 CPluginManager::OnPlayerCommand(CPlayer* pPlayer, const char* szText)
+{
+    return RaisePlayerCommand(pPlayer, pPlayer->GetId(), szText);
+}
+
+i32 CPluginManager::OnPlayerPrivateMessage(CPlayer* pPlayer, i32 nTargetId, const char* szText)
+{
+    return RaisePlayerPrivateMessage(pPlayer, pPlayer->GetId(), nTargetId, szText);
+}
+
+void CPluginManager::OnPlayerClientData(CPlayer* pPlayer, const char* pData)
+{
+    RaisePlayerClientData(pPlayer, pPlayer->GetId(), pData);
+}

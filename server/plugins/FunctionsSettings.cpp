@@ -14,127 +14,197 @@
 #include "core/CServer.h"
 
 #include <cstdint>
+#include <cstring>
 
 extern "C" {
 
-// 13: SetServerName
+// 13: SetServerName: at most 63 characters, sent to everybody (173).
 static int32_t PF_SetServerName(const char* name)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetServerName(name ? name : "");
+    return 1;
 }
 
-// 14: GetServerName
+// 14: GetServerName: nothing for a null buffer or a size not above 0 (read
+// as signed); still 1.
 static int32_t PF_GetServerName(char* buffer, uint32_t size)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->GetServerName(buffer, static_cast<i32>(size));
+    return 1;
 }
 
-// 15: SetMaxPlayers
+// 15: SetMaxPlayers: clamped to 1..100 and handed to the network as its
+// incoming limit; joined players stay.
 static int32_t PF_SetMaxPlayers(int32_t count)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetMaxPlayers(count);
+    return 1;
 }
 
 // 16: GetMaxPlayers
 static int32_t PF_GetMaxPlayers(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetMaxPlayers() : 0;
 }
 
-// 17: SetServerPassword
+// 17: SetServerPassword: at most 63 characters; also the password the
+// network asks of connecting clients (empty: none).
 static int32_t PF_SetServerPassword(const char* password)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetPassword(password ? password : "");
+    return 1;
 }
 
 // 18: GetServerPassword
 static int32_t PF_GetServerPassword(char* buffer, uint32_t size)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->GetPassword(buffer, static_cast<i32>(size));
+    return 1;
 }
 
-// 19: SetGameModeText
+// 19: SetGameModeText: at most 63 characters; nothing is sent.
 static int32_t PF_SetGameModeText(const char* text)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetGameMode(text ? text : "");
+    return 1;
 }
 
 // 20: GetGameModeText
 static int32_t PF_GetGameModeText(char* buffer, uint32_t size)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->GetGameMode(buffer, static_cast<i32>(size));
+    return 1;
 }
 
-// 21: SetWorldBounds
+// 21: SetWorldBounds: stored only; joining players get them in 174.
 static int32_t PF_SetWorldBounds(float maxX, float minX, float maxY, float minY)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetWorldBounds(maxX, minX, maxY, minY);
+    return 1;
 }
 
 // 22: GetWorldBounds
 static int32_t PF_GetWorldBounds(float* maxX, float* minX, float* maxY, float* minY)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    f32 fBounds[4];
+    g_pServer->GetWorldBounds(fBounds[0], fBounds[1], fBounds[2], fBounds[3]);
+    WriteOutput(maxX, fBounds[0]);
+    WriteOutput(minX, fBounds[1]);
+    WriteOutput(maxY, fBounds[2]);
+    WriteOutput(minY, fBounds[3]);
+    return 1;
 }
 
-// 23: SetSevenValueSettings
+// 23: SetSevenValueSettings: the block as seven 32-bit words (the two floats
+// by their bits), sent to everybody (172).
 static int32_t PF_SetSevenValueSettings(uint32_t a, uint32_t b, float c, float d, uint32_t e, uint32_t f, uint32_t g)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    u32 nValues[7] = {a, b, 0, 0, e, f, g};
+    std::memcpy(&nValues[2], &c, sizeof(c));
+    std::memcpy(&nValues[3], &d, sizeof(d));
+    g_pServer->SetSevenValueSettings(nValues);
+    return 1;
 }
 
 // 24: GetSevenValueSettings
 static int32_t PF_GetSevenValueSettings(uint32_t* a, uint32_t* b, float* c, float* d, uint32_t* e, uint32_t* f, uint32_t* g)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    u32 nValues[7];
+    g_pServer->GetSevenValueSettings(nValues);
+    f32 fC;
+    f32 fD;
+    std::memcpy(&fC, &nValues[2], sizeof(fC));
+    std::memcpy(&fD, &nValues[3], sizeof(fD));
+    WriteOutput(a, nValues[0]);
+    WriteOutput(b, nValues[1]);
+    WriteOutput(c, fC);
+    WriteOutput(d, fD);
+    WriteOutput(e, nValues[4]);
+    WriteOutput(f, nValues[5]);
+    WriteOutput(g, nValues[6]);
+    return 1;
 }
 
-// 25: SetTimeRate
+// 25: SetTimeRate: all 32 bits kept for the clock; 171 carries the low 16.
 static int32_t PF_SetTimeRate(uint32_t msPerGameMinute)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetTimeRate(msPerGameMinute);
+    return 1;
 }
 
 // 26: GetTimeRate
 static uint32_t PF_GetTimeRate(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetTimeRate() : 0;
 }
 
-// 27: SetHour
+// 27: SetHour: the low byte, unchecked; sends 171.
 static int32_t PF_SetHour(uint8_t hour)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetHour(hour);
+    return 1;
 }
 
 // 28: GetHour
 static int32_t PF_GetHour(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetHour() : 0;
 }
 
-// 29: SetMinute
+// 29: SetMinute: the low byte, unchecked; sends 171.
 static int32_t PF_SetMinute(uint8_t minute)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetMinute(minute);
+    return 1;
 }
 
 // 30: GetMinute
 static int32_t PF_GetMinute(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetMinute() : 0;
 }
 
-// 31: SetTimeByteSetting
+// 31: SetTimeByteSetting: the first byte of the time block; sends 171.
 static int32_t PF_SetTimeByteSetting(uint8_t value)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetTimeByteSetting(value);
+    return 1;
 }
 
 // 32: GetTimeByteSetting
 static int32_t PF_GetTimeByteSetting(void)
 {
-    return 0;
+    return g_pServer ? g_pServer->GetTimeByteSetting() : 0;
 }
 
 // 33: SetWorldFloatSetting1
@@ -422,52 +492,68 @@ static int32_t PF_GetServerOptionFlag8192(void)
     return g_pServer && g_pServer->IsOptionSet8192() ? 1 : 0;
 }
 
-// 71: SetJoinMessages
+// 71: SetJoinMessages: the connect and disconnect chat lines.
 static int32_t PF_SetJoinMessages(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetJoinMessages(on != 0 ? 1 : 0);
+    return 1;
 }
 
 // 72: GetJoinMessages
 static int32_t PF_GetJoinMessages(void)
 {
-    return 0;
+    return g_pServer && g_pServer->GetJoinMessages() ? 1 : 0;
 }
 
-// 73: SetDeathMessages
+// 73: SetDeathMessages: the death chat lines.
 static int32_t PF_SetDeathMessages(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetDeathMessages(on != 0 ? 1 : 0);
+    return 1;
 }
 
 // 74: GetDeathMessages
 static int32_t PF_GetDeathMessages(void)
 {
-    return 0;
+    return g_pServer && g_pServer->GetDeathMessages() ? 1 : 0;
 }
 
-// 75: SetPlayerOptionFlag256OffByDefault
+// 75: SetPlayerOptionFlag256OffByDefault: the stored default of player
+// option bit 256 is the inverse of on; players already joined keep theirs.
 static int32_t PF_SetPlayerOptionFlag256OffByDefault(int32_t on)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetPlayerOption256Default(on == 0 ? 1 : 0);
+    return 1;
 }
 
-// 76: GetPlayerOptionFlag256OffByDefault
+// 76: GetPlayerOptionFlag256OffByDefault: 1 while new players start with the
+// bit clear.
 static int32_t PF_GetPlayerOptionFlag256OffByDefault(void)
 {
-    return 0;
+    return g_pServer && g_pServer->GetPlayerOption256Default() == 0 ? 1 : 0;
 }
 
 // 337: SetVehiclesForcedRespawnHeight
 static int32_t PF_SetVehiclesForcedRespawnHeight(float height)
 {
-    return 0;
+    if (!g_pServer)
+        return 0;
+    g_pServer->SetVehicleRespawnHeight(height);
+    return 1;
 }
 
 // 338: GetVehiclesForcedRespawnHeight
 static float PF_GetVehiclesForcedRespawnHeight(void)
 {
-    return 0.0f;
+    if (!g_pServer)
+        return 0.0f;
+    return g_pServer->GetVehicleRespawnHeight();
 }
 
 } // extern "C"

@@ -3,9 +3,12 @@
 #include "streaming/CStreamer.h"
 
 #include "core/CServer.h"
+#include "entities/CVehiclePool.h"
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
 #include "streaming/Distance.h"
+#include "entities/CObjectPool.h"
+#include "entities/CPickupPool.h"
 
 #include <new>
 
@@ -322,24 +325,28 @@ void CStreamer::ReleaseEntityList(CFlagTable<WORDS>& table, u32 nPlayerId)
     }
 }
 
-// Until vehicles, pickups and objects have their pools no such entity exists,
-// so their lists only ever hold stale nodes.
+// A vehicle node stays while its vehicle exists and the player has it.
 void CStreamer::PruneVehicleList(CPlayer* pPlayer)
 {
-    if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Vehicles, pPlayer->GetId(), [](u32) { return false; });
+    if (pPlayer->GetId() >= MAX_PLAYERS)
+        return;
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    PruneEntityList(m_Vehicles, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->GetAt(static_cast<i32>(nId)); });
 }
 
+// A pickup or object node stays while its entity exists and the player has it.
 void CStreamer::PrunePickupList(CPlayer* pPlayer)
 {
+    CPickupPool* pPool = g_pServer->GetPickupPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Pickups, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Pickups, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 void CStreamer::PruneObjectList(CPlayer* pPlayer)
 {
+    CObjectPool* pPool = g_pServer->GetObjectPool();
     if (pPlayer->GetId() < MAX_PLAYERS)
-        PruneEntityList(m_Objects, pPlayer->GetId(), [](u32) { return false; });
+        PruneEntityList(m_Objects, pPlayer->GetId(), [pPool](u32 nId) { return pPool && pPool->Get(nId); });
 }
 
 // ---------------------------------------------------------------------------
@@ -490,9 +497,8 @@ void CStreamer::UpdatePlayer(CPlayer* p)
     if (nId >= MAX_PLAYERS)
         return;
 
-    // Objects and pickups out: their walks come with their pools.
-    PruneObjectList(p);
-    PrunePickupList(p);
+    StreamOutObjectsOutOfView(p);
+    StreamOutPickupsOutOfView(p);
 
     // Viewers out: each viewer tests p's position with its own range.
     PrunePlayerViewers(p);
@@ -508,14 +514,17 @@ void CStreamer::UpdatePlayer(CPlayer* p)
             StreamOutPlayer(v, p);
     }
 
-    // Vehicles out: the walk comes with the vehicle pool.
-    PruneVehicleList(p);
+    // Vehicles out; an exit event there may have destroyed the player.
+    if (!UpdatePlayerVehicles(p))
+        return;
 
     // In around the player, then around its spectate target.
     if (p->IsSpawned())
     {
         const CVector& vecCentre = *p->GetPositionPtr();
+        m_VehicleGrid.Query(vecCentre.x, vecCentre.y, VEHICLE_STREAM_IN, &CStreamer::VehicleNearPlayerCallback, p);
         m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearPlayerCallback, p);
+        QueryPickupsAndObjects(p, vecCentre, false);
     }
     const u8 nTarget = p->GetSpectateTarget();
     if (nTarget != NO_SPECTATE_TARGET)
@@ -523,7 +532,9 @@ void CStreamer::UpdatePlayer(CPlayer* p)
         if (CPlayer* pTarget = FindPlayer(nTarget))
         {
             const CVector& vecCentre = *pTarget->GetPositionPtr();
+            m_VehicleGrid.Query(vecCentre.x, vecCentre.y, VEHICLE_STREAM_IN, &CStreamer::VehicleNearTargetCallback, p);
             m_PlayerGrid.Query(vecCentre.x, vecCentre.y, PLAYER_STREAM_IN, &CStreamer::PlayerNearTargetCallback, p);
+            QueryPickupsAndObjects(p, vecCentre, true);
         }
     }
 }
@@ -566,9 +577,11 @@ void CStreamer::RemovePlayer(CPlayer* p)
         m_Players.nListed[nId][w] = 0;
     }
 
-    ReleaseEntityList(m_Vehicles, nId);
-    ReleaseEntityList(m_Objects, nId);
-    ReleaseEntityList(m_Pickups, nId);
+    RemovePlayerVehicles(p);
+    ReleaseObjectList(nId);
+    ReleasePickupList(nId);
+
+    ReleaseVehiclesSyncedBy(p);
 }
 
 /*
@@ -605,6 +618,10 @@ void CStreamer::DespawnPlayer(CPlayer* p)
         if (CPlayer* pViewer = FindPlayer(nViewers[i]))
             StreamOutPlayer(pViewer, p);
     }
+
+    DespawnPlayerVehicles(p);
+    DespawnPickupsAndObjects(p);
+    ReleaseVehiclesSyncedBy(p);
 }
 
 // ---------------------------------------------------------------------------
@@ -662,17 +679,4 @@ void CStreamer::ProcessNextPlayer()
         return;
     }
     m_nPlayerCursor = 0;
-}
-
-/*
-==================
-CStreamer::ProcessVehicleProximity
-
-The proximity round over vehicle ids 1..1000; without a vehicle pool there
-is nothing to offer, and the round ends at once.
-==================
-*/
-void CStreamer::ProcessVehicleProximity()
-{
-    m_nVehicleCursor = 1;
 }

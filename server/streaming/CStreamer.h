@@ -16,9 +16,13 @@
 #include "core/Vector.h"
 #include "streaming/CSectorGrid.h"
 
+#include <set>
 #include <vector>
 
 class CPlayer;
+class CVehicle;
+class CPickup;
+class CObject;
 
 class CStreamer
 {
@@ -42,6 +46,7 @@ public:
     static constexpr f32 PICKUP_STREAM_IN = 150.0f;
     static constexpr f32 PICKUP_STREAM_OUT = 170.0f;
     static constexpr f32 LOOK_AHEAD_FACTOR = 40.0f;
+    static constexpr f32 PROXIMITY_RANGE = 100.0f;
 
     static constexpr u32 NODE_BLOCK_SIZE = 500;
     static constexpr u8 NO_SPECTATE_TARGET = 255;
@@ -108,6 +113,13 @@ public:
     void StreamInPlayer(CPlayer* pViewer, CPlayer* pTarget);
     void StreamOutPlayer(CPlayer* pViewer, CPlayer* pTarget);
 
+    // Vehicles: flags by object, stream-in (236 and the vehicle's handling
+    // overrides) and stream-out (237, held back while an occupant of the
+    // vehicle is streamed in for the player).
+    bool IsVehicleStreamedFor(const CPlayer* pPlayer, const CVehicle* pVehicle) const;
+    void StreamInVehicle(CPlayer* pPlayer, CVehicle* pVehicle);
+    void StreamOutVehicle(CPlayer* pPlayer, CVehicle* pVehicle);
+
     // Viewer loop of a player: the most recent viewer first. The callback
     // may send and read flags but must not release nodes.
     void ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext);
@@ -135,10 +147,44 @@ public:
     void UpdatePlayer(CPlayer* pPlayer);
     void RemovePlayer(CPlayer* pPlayer);
     void DespawnPlayer(CPlayer* pPlayer);
+    void UpdateVehicle(CVehicle* pVehicle);
+    void RemoveVehicle(CVehicle* pVehicle);
+    // Offers a vehicle without syncer, or with a proximity syncer, to the
+    // nearest player within 100 that has it streamed in.
+    void CheckVehicleProximity(CVehicle* pVehicle);
 
     // Grid callbacks of the player kind: (entity found, context player).
     static bool PlayerNearPlayerCallback(void* pEntity, void* pContext);
     static bool PlayerNearTargetCallback(void* pEntity, void* pContext);
+    static bool VehicleNearPlayerCallback(void* pEntity, void* pContext);
+    static bool VehicleNearTargetCallback(void* pEntity, void* pContext);
+    static bool ProximityCandidateCallback(void* pEntity, void* pContext);
+
+    // Hidden map objects (CStreamerMapObjects.cpp): the keys of the client
+    // map's own objects that every client hides, ascending. A change goes to
+    // every connection; a joining player receives the whole set.
+    static constexpr u32 MAP_OBJECTS_PER_MESSAGE = 10;
+    static u64 MakeMapObjectKey(u16 nModel, u16 x, u16 y, u16 z);
+    void HideMapObject(u16 nModel, u16 x, u16 y, u16 z);
+    void ShowMapObject(u16 nModel, u16 x, u16 y, u16 z);
+    void ShowAllMapObjects();
+    void SendHiddenMapObjects(CPlayer* pPlayer);
+    u32 GetHiddenMapObjectCount() const { return static_cast<u32>(m_HiddenMapObjects.size()); }
+
+    // Pickups and objects (CStreamerPickupsObjects.cpp). Entities pending
+    // deletion are never streamed in.
+    void StreamInPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamOutPickup(CPlayer* pPlayer, CPickup* pPickup);
+    void StreamInObject(CPlayer* pPlayer, CObject* pObject);
+    void StreamOutObject(CPlayer* pPlayer, CObject* pObject);
+    void UpdatePickup(CPickup* pPickup);
+    void UpdateObject(CObject* pObject);
+    void RemovePickup(CPickup* pPickup);
+    void RemoveObject(CObject* pObject);
+    static bool PickupNearPlayerCallback(void* pEntity, void* pContext);
+    static bool PickupNearTargetCallback(void* pEntity, void* pContext);
+    static bool ObjectNearPlayerCallback(void* pEntity, void* pContext);
+    static bool ObjectNearTargetCallback(void* pEntity, void* pContext);
 
     // Node pool.
     CStreamNode* AllocNode();
@@ -148,6 +194,7 @@ public:
     u32 GetAllocatedNodeCount() const { return static_cast<u32>(m_Blocks.size()) * NODE_BLOCK_SIZE; }
     u32 GetViewerCount(u32 nTargetId) const;
     u8 GetPlayerCursor() const { return static_cast<u8>(m_nPlayerCursor); }
+    i32 GetVehicleCursor() const { return m_nVehicleCursor; }
 
 private:
     // One list family: its streamed and listed rows and its list heads.
@@ -178,6 +225,20 @@ private:
     static u32 SnapshotList(const CStreamNode* pHead, i32* pOut, u32 nMax);
 
     static CPlayer* FindPlayer(i32 nPlayerId);
+
+    // The vehicle steps of a player's update, removal and despawn.
+    bool UpdatePlayerVehicles(CPlayer* pPlayer);
+    void RemovePlayerVehicles(CPlayer* pPlayer);
+    void DespawnPlayerVehicles(CPlayer* pPlayer);
+    void ReleaseVehiclesSyncedBy(CPlayer* pPlayer);
+    // The pickup and object steps of UpdatePlayer, RemovePlayer and
+    // DespawnPlayer (CStreamerPickupsObjects.cpp).
+    void StreamOutObjectsOutOfView(CPlayer* pPlayer);
+    void StreamOutPickupsOutOfView(CPlayer* pPlayer);
+    void QueryPickupsAndObjects(CPlayer* pPlayer, const CVector& vecCentre, bool bSpectateTarget);
+    void ReleaseObjectList(u32 nPlayerId);
+    void ReleasePickupList(u32 nPlayerId);
+    void DespawnPickupsAndObjects(CPlayer* pPlayer);
 
     template <u32 WORDS, typename TEntity>
     void ForEachEntityViewer(const CFlagTable<WORDS>& table, u32 nMaxId, TEntity* pEntity,
@@ -216,4 +277,6 @@ private:
 
     CStreamNode m_FreeList;
     std::vector<CStreamNode*> m_Blocks;
+
+    std::set<u64> m_HiddenMapObjects;
 };

@@ -51,11 +51,7 @@ CNetwork::~CNetwork()
         RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
         m_pPeer = nullptr;
     }
-    if (m_pFileTransfer)
-    {
-        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
-        m_pFileTransfer = nullptr;
-    }
+    StopFilePush();
     m_bServer = 0;
 }
 
@@ -81,7 +77,9 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
 
     const char* szHost = (szBindAddress && szBindAddress[0]) ? szBindAddress : nullptr;
     RakNet::SocketDescriptor descriptor(nPort, szHost);
-    if (m_pPeer->Startup(nMaxPlayers, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
+    // The library's connection table is sized here and never grows, so it
+    // takes every slot; the player limit is only the incoming maximum below.
+    if (m_pPeer->Startup(CONNECTION_SLOTS, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
         return false;
 
     // The query hook gives consumed receive records back to this peer.
@@ -95,9 +93,7 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
     m_pPeer->SetOccasionalPing(true);
     SetPassword(szPassword);
 
-    m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
-    m_pPeer->AttachPlugin(m_pFileTransfer);
-    m_pFileTransfer->StartIncrementalReadThreads(1);
+    StartFilePush();
 
     m_bServer = 1;
     return true;
@@ -113,13 +109,24 @@ packet, without a limit per frame.
 */
 void CNetwork::Process()
 {
-    std::vector<u32> completed;
+    std::vector<SFilePushCompletion> completed;
     {
         std::lock_guard<std::mutex> lock(m_CompletedPushesLock);
         completed.swap(m_CompletedPushes);
     }
-    for (u32 nPlayerIndex : completed)
-        CallHandler(ID_INTERNAL_FILES_SENT, nPlayerIndex, ID_INTERNAL_FILES_SENT, nullptr, 0);
+    for (SFilePushCompletion& completion : completed)
+    {
+        if (!completion.bHasAddress)
+        {
+            CallHandler(ID_INTERNAL_FILES_SENT, completion.nPlayerIndex, ID_INTERNAL_FILES_SENT, nullptr, 0);
+            continue;
+        }
+        // An address without a connection any more gives -1.
+        const int nIndex = m_pPeer ? m_pPeer->GetIndexFromSystemAddress(completion.address) : -1;
+        completion.nPlayerIndex = static_cast<u32>(nIndex);
+        CallHandler(ID_INTERNAL_FILES_SENT, completion.nPlayerIndex, ID_INTERNAL_FILES_SENT,
+                    reinterpret_cast<const u8*>(&completion), sizeof(completion));
+    }
 
     if (!m_pPeer)
         return;
@@ -552,6 +559,8 @@ receive step.
 */
 void CNetwork::QueueFilePushComplete(u32 nPlayerIndex)
 {
+    SFilePushCompletion completion;
+    completion.nPlayerIndex = nPlayerIndex;
     std::lock_guard<std::mutex> lock(m_CompletedPushesLock);
-    m_CompletedPushes.push_back(nPlayerIndex);
+    m_CompletedPushes.push_back(completion);
 }

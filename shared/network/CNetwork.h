@@ -14,8 +14,11 @@
 #include "PacketPriority.h"
 #include "RakNetTypes.h"
 
+class CFileListHolder;
+
 namespace RakNet
 {
+class PluginInterface2;
 class RakPeerInterface;
 class FileListTransfer;
 class FileListProgress;
@@ -49,17 +52,33 @@ struct NetworkStatistics
     f32 fPacketLossTotal;
 };
 
+// A finished store push as the library reported it: the recipient's address
+// and the set id; handed to the ID_INTERNAL_FILES_SENT handler as its payload
+// so that the handler can match it with the push it started.
+struct SFilePushCompletion
+{
+    RakNet::SystemAddress address;
+    u16 nSetId = 0;
+    u32 nPlayerIndex = 0;
+    bool bHasAddress = false;
+};
+
 class CNetwork
 {
 public:
     static constexpr u32 FIRST_HANDLER_ID = 145;
     static constexpr u32 LAST_HANDLER_ID = 344;
     static constexpr u32 HANDLER_COUNT = LAST_HANDLER_ID - FIRST_HANDLER_ID + 1;
+    // Connection slots the library is started with, whatever the player
+    // limit: a limit raised at run time can only be reached within them.
+    static constexpr u32 CONNECTION_SLOTS = 100;
 
     CNetwork();
     ~CNetwork();
 
-    // Starts the UDP server; false when the library cannot start (port in use).
+    // Starts the UDP server with every connection slot and nMaxPlayers as its
+    // limit of incoming connections; false when the library cannot start
+    // (port in use).
     bool StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress);
 
     // Receives and dispatches every waiting message (the frame's receive step).
@@ -97,8 +116,16 @@ public:
     static bool DecodeMessageId(const u8* pData, u32 nDataLength, u32& nId, const u8*& pPayload, u32& nLength);
 
     // Recorded on the library's read thread when a file push completes;
-    // handed to the ID_INTERNAL_FILES_SENT handler at the next receive step.
+    // handed to the ID_INTERNAL_FILES_SENT handler at the next receive step,
+    // with the completion record as its payload. The index-only form carries
+    // no record (no payload), which matches no push.
     void QueueFilePushComplete(u32 nPlayerIndex);
+    void QueueFilePushComplete(const RakNet::SystemAddress& address, u16 nSetId);
+
+    // Pushes the holder's files to the player with the client's set id, on
+    // channel 1 in parts of 1 MiB; false when the index has no connection.
+    // The holder may go as soon as this returns.
+    bool SendFileList(u16 nSetId, u32 nPlayerIndex, CFileListHolder* pHolder);
 
     RakNet::RakPeerInterface* GetPeer() { return m_pPeer; }
     RakNet::FileListTransfer* GetFileTransfer() { return m_pFileTransfer; }
@@ -115,7 +142,12 @@ private:
     RakNet::SystemAddress m_ServerAddress;
     RakNet::IncrementalReadInterface m_IncrementalReader;
     std::mutex m_CompletedPushesLock;
-    std::vector<u32> m_CompletedPushes;
+    std::vector<SFilePushCompletion> m_CompletedPushes;
+    // Drops the library's file-receiving messages: the server only sends files.
+    RakNet::PluginInterface2* m_pFileReceiveFilter = nullptr;
+
+    void StartFilePush();
+    void StopFilePush();
     NetworkStatistics m_Statistics = {};
 };
 

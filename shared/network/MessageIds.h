@@ -170,6 +170,9 @@ enum : u32
 
 // Delivery of every server message, by id (147..253): unreliable for the
 // state relays and the far-player markers, reliable or reliable-ordered else.
+// The whole-state and change messages of the world settings (170 to 173), of
+// the hidden map objects (219) and of the radio streams (225) are ordered, so
+// that an earlier state can never overtake a later change on a lossy link.
 enum class EMessageReliability : u8 { Unreliable, Reliable, ReliableOrdered };
 
 inline EMessageReliability GetServerMessageReliability(u32 id)
@@ -188,13 +191,8 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_PLAYER_TEAM:
     case ID_PLAYER_COLOUR:
     case ID_PLAYER_ALPHA:
-    case ID_PLAYER_ENTER_VEHICLE:
     case ID_ENTER_VEHICLE_REFUSED:
     case ID_PLAYER_ACTION_TRIPLE_RELAY:
-    case ID_SERVER_OPTIONS:
-    case ID_SERVER_TIME:
-    case ID_SEVEN_VALUE_SETTINGS:
-    case ID_SERVER_NAME:
     case ID_JOIN_REFUSED:
     case ID_SPECTATE_TARGET:
     case ID_CLASS_SELECT_ACK:
@@ -212,12 +210,13 @@ inline EMessageReliability GetServerMessageReliability(u32 id)
     case ID_GAME_MESSAGE:
     case ID_PLAYER_CHAT:
     case ID_PLAYER_PRIVATE_MESSAGE:
-    case ID_MAP_OBJECT_VISIBILITY:
-    case ID_HANDLING_RULES:
-    case ID_WEAPON_DATA:
-    case ID_RADIO_STREAM:
     case ID_VEHICLE_RADIO:
         return EMessageReliability::Reliable;
+    // 162 and 220 are about a vehicle that 236 (reliable-ordered, channel
+    // 0) creates on the client just before; in the same ordered stream they
+    // cannot overtake it on a lossy link.
+    case ID_PLAYER_ENTER_VEHICLE:
+    case ID_HANDLING_RULES:
     default:
         return EMessageReliability::ReliableOrdered;
     }

@@ -257,6 +257,42 @@ u32 CPayloadReader::ReadStr32(char* szOut, u32 nSize)
 
 /*
 ==================
+CPayloadReader::ReadCutText
+
+The kept part only: a length field above the limit does not make the reader
+demand bytes it would throw away.
+==================
+*/
+u32 CPayloadReader::ReadCutText(u32 nLength, char* szOut, u32 nLimit)
+{
+    if (szOut)
+        szOut[0] = '\0';
+    const u32 nKeep = nLength < nLimit ? nLength : nLimit;
+    if (m_bError || !szOut || static_cast<u64>(nKeep) * 8 > m_Stream.GetNumberOfUnreadBits())
+    {
+        Fail();
+        return 0;
+    }
+    if (nKeep > 0)
+        ReadRaw(szOut, nKeep, false);
+    szOut[nKeep] = '\0';
+    return nKeep;
+}
+
+u32 CPayloadReader::ReadStr16Cut(char* szOut, u32 nLimit)
+{
+    const u32 nLength = ReadU16();
+    return ReadCutText(nLength, szOut, nLimit);
+}
+
+u32 CPayloadReader::ReadStr32Cut(char* szOut, u32 nLimit)
+{
+    const u32 nLength = ReadU32();
+    return ReadCutText(nLength, szOut, nLimit);
+}
+
+/*
+==================
 CPayloadReader::Skip
 ==================
 */

@@ -39,6 +39,13 @@ public:
     u32 ReadStr16(char* szOut, u32 nSize);
     u32 ReadStr32(char* szOut, u32 nSize);
 
+    // A u16/u32 length and a text cut to nLimit: only the bytes kept are read
+    // (and must be present), the rest of the message is left unread. szOut
+    // holds nLimit + 1 bytes and is always terminated. Returns the length
+    // kept (0 on error).
+    u32 ReadStr16Cut(char* szOut, u32 nLimit);
+    u32 ReadStr32Cut(char* szOut, u32 nLimit);
+
     // Skips whole bytes (an error when fewer remain).
     void Skip(u32 nBytes);
 
@@ -48,6 +55,7 @@ public:
 private:
     bool ReadRaw(void* pOut, u32 nBytes, bool bSwap);
     u32 ReadText(u32 nLength, char* szOut, u32 nSize);
+    u32 ReadCutText(u32 nLength, char* szOut, u32 nLimit);
     void Fail();
 
     RakNet::BitStream m_Stream;

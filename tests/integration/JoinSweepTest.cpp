@@ -190,8 +190,12 @@ TEST(ConnectionState, OnlySlotsWithinTheLimitAndStatesUpToTwo)
     EXPECT_EQ(s.GetConnectionState(3), 2);
     s.SetConnectionState(3, 3);
     EXPECT_EQ(s.GetConnectionState(3), 2);
+    // Every connection slot the network has keeps its state, above the limit
+    // too (a raised limit reaches it); slot 100 is beyond them all.
     s.SetConnectionState(4, 1);
-    EXPECT_EQ(s.GetConnectionState(4), 0);
+    EXPECT_EQ(s.GetConnectionState(4), 1);
+    s.SetConnectionState(100, 1);
+    EXPECT_EQ(s.GetConnectionState(100), 0);
     s.SetConnectionState(-1, 1);
     EXPECT_EQ(s.GetConnectionState(-1), 0);
 

@@ -20,6 +20,8 @@ constexpr int START_TIMEOUT_MS = 20000;
 constexpr int EXIT_TIMEOUT_MS = 20000;
 
 const std::string BANNER = "\n Zelk Server\n ----------------------------\n v0.4\n\n";
+// The custom weapon loader's line of an empty store, written before the network starts.
+const std::string NO_WEAPONS = "[WEAPONS] No custom weapons to load.\n";
 
 class QuitSignal : public ::testing::TestWithParam<int>
 {
@@ -39,12 +41,12 @@ TEST_P(QuitSignal, GivesOrderlyShutdownAndExitZero)
     ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
     EXPECT_EQ(runner.ExitCode(), 0);
 
-    const std::string strExpected = BANNER + "** Started Zelk 0.4 Server **\n Port: " + std::to_string(nPort) +
+    const std::string strExpected = BANNER + NO_WEAPONS + "** Started Zelk 0.4 Server **\n Port: " + std::to_string(nPort) +
                                     "\n Max players: 12\n\n** Shutting down server **\n";
     EXPECT_EQ(runner.Stdout(), strExpected);
     EXPECT_EQ(runner.Stderr(), "");
     // The start and shutdown lines are for the console only.
-    EXPECT_EQ(dir.ReadFile("server_log.txt"), BANNER);
+    EXPECT_EQ(dir.ReadFile("server_log.txt"), BANNER + NO_WEAPONS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
@@ -83,7 +85,7 @@ TEST(ProcessStart, TakenPortLogsTheLineAndExitsOne)
     // The network library may print a bind error of its own before it.
     EXPECT_EQ(runner.Stdout().rfind(BANNER, 0), 0u);
     EXPECT_NE(runner.Stdout().find(strLine), std::string::npos) << runner.Stdout();
-    EXPECT_EQ(dir.ReadFile("server_log.txt"), BANNER + strLine);
+    EXPECT_EQ(dir.ReadFile("server_log.txt"), BANNER + NO_WEAPONS + strLine);
 }
 
 TEST(ProcessStart, PortOutsideSixteenBitsIsRefused)

@@ -1,0 +1,43 @@
+// Fuzz target: the key-bind report (184) on arbitrary payloads through the
+// real handler of an in-process server, from a joined player (slot 0) or
+// from a connection that has not joined (slot 1), with a few binds in use.
+// The first byte picks the sender; the rest is the payload.
+#include "FuzzServer.h"
+
+#include "net/KeyBindHandlers.h"
+#include "players/CPlayerPool.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
+#include "shared/network/MessageIds.h"
+#include "streaming/CKeyBinds.h"
+
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+{
+    static bool s_bStarted = false;
+    if (!s_bStarted)
+    {
+        g_pPluginManager = new CPluginManager();
+        g_pServerFunctions = g_pPluginManager->GetFunctionTable();
+        FuzzServer::StartServerInTempFolder();
+        CKeyBinds::Set(0, 1, 65, 0, 0);
+        CKeyBinds::Set(49, 0, 0, 0, 300);
+        s_bStarted = true;
+    }
+    if (nSize == 0)
+        return 0;
+    CPlayerPool* pPool = g_pServer->GetPlayerPool();
+    if (!pPool->GetPlayer(0))
+    {
+        std::string strName = "Fuzzer";
+        char szUID[] = "fuzz";
+        if (!pPool->New(0, strName.data(), szUID))
+            abort();
+    }
+    g_pServer->SetConnectionState(0, CServer::CONNECTION_JOINED);
+    const u32 nSender = (pData[0] & 1) ? 1 : 0;
+    HandleKeyBind(nSender, ID_KEY_BIND, pData + 1, static_cast<u32>(nSize - 1));
+    return 0;
+}

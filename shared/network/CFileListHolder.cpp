@@ -1,0 +1,36 @@
+#include "shared/network/CFileListHolder.h"
+
+#include "FileList.h"
+
+#include <new>
+
+/*
+==================
+CFileListHolder::CFileListHolder / ~CFileListHolder
+==================
+*/
+CFileListHolder::CFileListHolder() : m_pList(new (std::nothrow) RakNet::FileList())
+{
+}
+
+CFileListHolder::~CFileListHolder()
+{
+    delete m_pList;
+}
+
+/*
+==================
+CFileListHolder::AddFile
+
+A zeroed context on the wire; the library keeps the listed size in the
+context's local length, which the store reader bounds every part by.
+==================
+*/
+void CFileListHolder::AddFile(const char* szDiskPath, const char* szName, u32 nSize)
+{
+    if (!m_pList || !szDiskPath || !szName)
+        return;
+    FileListNodeContext context(0, 0, 0, 0);
+    context.dataLength = nSize;
+    m_pList->AddFile(szName, szDiskPath, nullptr, nSize, nSize, context, true);
+}

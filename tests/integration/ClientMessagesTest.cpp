@@ -1,0 +1,500 @@
+// The client's own messages through real clients on loopback and the recorder
+// plugin: chat and private messages byte for byte, their cuts and refusals,
+// client data limits, administrator log-in, kick and ban, the scoreboard,
+// the action relays, sniper shots and projectiles.
+#include "SyncFixture.h"
+
+#include "net/ClientHandlers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+std::vector<u8> Str16(const std::string& strText, u32 nLengthField)
+{
+    std::vector<u8> out{static_cast<u8>(nLengthField >> 8), static_cast<u8>(nLengthField)};
+    out.insert(out.end(), strText.begin(), strText.end());
+    return out;
+}
+std::vector<u8> Str16(const std::string& strText)
+{
+    return Str16(strText, static_cast<u32>(strText.size()));
+}
+std::vector<u8> Str32(const std::string& strText)
+{
+    std::vector<u8> out;
+    PutU32(out, static_cast<u32>(strText.size()));
+    out.insert(out.end(), strText.begin(), strText.end());
+    return out;
+}
+// 204 and 205 as the server must build them: key, option bit, str16 text.
+std::vector<u8> ChatPayload(u32 nKey, bool bOption, const std::string& strText)
+{
+    RakNet::BitStream stream;
+    CPayloadWriter writer(&stream);
+    writer.WriteU32(nKey);
+    writer.WriteBit(bOption);
+    writer.WriteStr16(strText.data(), static_cast<u32>(strText.size()));
+    return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+void PutF32(std::vector<u8>& out, f32 f)
+{
+    u32 n;
+    std::memcpy(&n, &f, 4);
+    PutU32(out, n);
+}
+// A vec3 as the client writes it: z, y, x.
+void PutVec3(std::vector<u8>& out, f32 x, f32 y, f32 z)
+{
+    PutF32(out, z);
+    PutF32(out, y);
+    PutF32(out, x);
+}
+std::vector<u8> SniperShot(u8 nWeapon, f32 x, f32 y, f32 z)
+{
+    std::vector<u8> out{nWeapon};
+    PutVec3(out, x, y, z);
+    PutVec3(out, 1.0f, 0.0f, 0.0f);
+    return out;
+}
+std::vector<u8> ProjectileLaunch(u8 nWeapon, f32 x, f32 y, f32 z)
+{
+    std::vector<u8> out{nWeapon};
+    PutVec3(out, x, y, z);
+    PutVec3(out, 0.0f, 1.0f, 0.0f);
+    PutF32(out, 1.0f); // w, z, y, x
+    PutF32(out, 0.0f);
+    PutF32(out, 0.0f);
+    PutF32(out, 0.0f);
+    return out;
+}
+std::vector<u8> Detonation(u16 nProjectileId, f32 x, f32 y, f32 z)
+{
+    std::vector<u8> out{static_cast<u8>(nProjectileId >> 8), static_cast<u8>(nProjectileId)};
+    PutVec3(out, x, y, z);
+    out.push_back(0);
+    out.push_back(0);
+    return out;
+}
+// The 202 chat lines a client received, join and leave lines left out.
+std::vector<const SMessage*> ReplyLines(const CPlayerClient& client)
+{
+    std::vector<const SMessage*> lines;
+    for (const SMessage& m : client.m_Messages)
+        if (m.nId == ID_CLIENT_MESSAGE && GetStr32At4(m.payload).find("connected") == std::string::npos)
+            lines.push_back(&m);
+    return lines;
+}
+u16 GetU16(const std::vector<u8>& p, size_t nAt)
+{
+    return static_cast<u16>((p[nAt] << 8) | p[nAt + 1]);
+}
+} // namespace
+
+class ClientMessagesTest : public SyncTest
+{
+protected:
+    // Two spawned players standing together, each streamed in for the other.
+    void SpawnPair(CPlayerClient*& pFirst, CPlayerClient*& pSecond)
+    {
+        pFirst = &SpawnedClient("First");
+        pSecond = &SpawnedClient("Second");
+        ReportAt(*pFirst, 10.0f, 10.0f, 5.0f);
+        ReportAt(*pSecond, 12.0f, 10.0f, 5.0f);
+        RunStreamerRound();
+        ASSERT_TRUE(g_pServer->GetStreamer()->IsPlayerStreamedFor(PlayerOf(*pSecond), PlayerOf(*pFirst)));
+        ASSERT_TRUE(g_pServer->GetStreamer()->IsPlayerStreamedFor(PlayerOf(*pFirst), PlayerOf(*pSecond)));
+        pFirst->Clear();
+        pSecond->Clear();
+    }
+    ServerFunctionTable* Functions() { return m_pManager->GetFunctionTable(); }
+};
+
+TEST_F(ClientMessagesTest, ChatGoesToEverybodyByteForByteWithTheOptionBit)
+{
+    CPlayerClient& sender = JoinedClient("Talker");
+    CPlayerClient& other = JoinedClient("Listener");
+    PlayerOf(sender)->SetOption(256, true);
+
+    sender.Send(ID_CHAT, Str16("hello"));
+    ASSERT_TRUE(RunUntil([&] { return sender.Find(ID_PLAYER_CHAT) && other.Find(ID_PLAYER_CHAT); }));
+    const std::vector<u8> expected = ChatPayload(KeyOf(sender), true, "hello");
+    EXPECT_EQ(sender.Find(ID_PLAYER_CHAT)->payload, expected);
+    EXPECT_EQ(other.Find(ID_PLAYER_CHAT)->payload, expected);
+    EXPECT_EQ(expected.size(), 12u); // 32 + 1 + 16 + 40 bits, filled to a byte
+    EXPECT_EQ(m_pRecorder->args[24][0], IdOf(sender));
+    EXPECT_STREQ(m_pRecorder->text[24], "hello");
+}
+
+TEST_F(ClientMessagesTest, ChatTextsAreCutDroppedOrStoppedAsTheyMustBe)
+{
+    CPlayerClient& sender = JoinedClient("Talker");
+    CPlayerClient& other = JoinedClient("Listener");
+    PlayerOf(sender)->SetOption(256, false);
+
+    // A length of 600: the plugins and everybody get the first 511 bytes.
+    std::string strLong;
+    for (int i = 0; i < 600; ++i)
+        strLong += static_cast<char>('a' + i % 26);
+    sender.Send(ID_CHAT, Str16(strLong));
+    ASSERT_TRUE(RunUntil([&] { return other.Find(ID_PLAYER_CHAT) != nullptr; }));
+    EXPECT_EQ(std::string(m_pRecorder->text[24]), strLong.substr(0, 511));
+    EXPECT_EQ(other.Find(ID_PLAYER_CHAT)->payload, ChatPayload(KeyOf(sender), false, strLong.substr(0, 511)));
+
+    // A length field of 20 with 10 bytes behind it: nothing is read past the
+    // end, nothing reaches the plugins or the players.
+    const i32 nCalls = m_pRecorder->calls[24];
+    sender.Send(ID_CHAT, Str16("0123456789", 20));
+    // A text with a NUL inside: the relay carries what the plugins saw.
+    sender.Send(ID_CHAT, Str16(std::string("abc\0def", 7)));
+    ASSERT_TRUE(RunUntil([&] { return other.Count(ID_PLAYER_CHAT) == 2; }));
+    EXPECT_EQ(m_pRecorder->calls[24], nCalls + 1);
+    EXPECT_STREQ(m_pRecorder->text[24], "abc");
+    EXPECT_EQ(other.Find(ID_PLAYER_CHAT, 1)->payload, ChatPayload(KeyOf(sender), false, "abc"));
+
+    // A plugin's refusal stops the relay.
+    m_pRecorder->results[24] = 0;
+    sender.Send(ID_CHAT, Str16("refused"));
+    ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[24] == nCalls + 2; }));
+    m_pRecorder->results[24] = 1;
+    Settle();
+    EXPECT_EQ(other.Count(ID_PLAYER_CHAT), 2u);
+    EXPECT_EQ(sender.Count(ID_PLAYER_CHAT), 2u);
+}
+
+TEST_F(ClientMessagesTest, PrivateMessageReachesTheRecipientOnlyOrReturnsTheLine)
+{
+    CPlayerClient& sender = JoinedClient("Sender");
+    CPlayerClient& recipient = JoinedClient("Recipient");
+    CPlayerClient& bystander = JoinedClient("Bystander");
+
+    std::vector<u8> message{IdOf(recipient)};
+    const std::vector<u8> text = Str16("psst");
+    message.insert(message.end(), text.begin(), text.end());
+    sender.Send(ID_PRIVATE_MESSAGE, message);
+    ASSERT_TRUE(RunUntil([&] { return recipient.Find(ID_PLAYER_PRIVATE_MESSAGE) != nullptr; }));
+    EXPECT_EQ(recipient.Find(ID_PLAYER_PRIVATE_MESSAGE)->payload,
+              ChatPayload(KeyOf(sender), PlayerOf(sender)->IsOptionSet(256), "psst"));
+    EXPECT_EQ(m_pRecorder->args[26][1], IdOf(recipient));
+
+    // An empty slot and an id above 99: the fixed line to the sender alone.
+    for (u8 nEmpty : {u8(77), u8(200)})
+    {
+        std::vector<u8> toNobody{nEmpty};
+        toNobody.insert(toNobody.end(), text.begin(), text.end());
+        sender.Send(ID_PRIVATE_MESSAGE, toNobody);
+    }
+    ASSERT_TRUE(RunUntil([&] { return ReplyLines(sender).size() == 2; }));
+    const SMessage* pLine = ReplyLines(sender)[0];
+    EXPECT_EQ(GetU32(pLine->payload, 0), 0xB0B0B0FFu);
+    EXPECT_EQ(GetStr32At4(pLine->payload), "*> Private message recipient does not exist. <*");
+    Settle();
+    EXPECT_EQ(sender.Count(ID_PLAYER_PRIVATE_MESSAGE) + bystander.Count(ID_PLAYER_PRIVATE_MESSAGE), 0u);
+    EXPECT_EQ(recipient.Count(ID_PLAYER_PRIVATE_MESSAGE), 1u);
+    EXPECT_EQ(ReplyLines(bystander).size(), 0u);
+}
+
+// A plugin that kicks the recipient inside the event: the server must not
+// send 205 through the freed player (the sanitizers catch a use after free).
+TEST_F(ClientMessagesTest, RecipientKickedByAPluginGetsNoPrivateMessage)
+{
+    CPlayerClient& sender = JoinedClient("Sender");
+    CPlayerClient& recipient = JoinedClient("Recipient");
+    static i32 s_nVictim;
+    s_nVictim = IdOf(recipient);
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        if (nSlot == 26)
+            pControl->functions->KickPlayer(s_nVictim);
+    };
+    std::vector<u8> message{IdOf(recipient)};
+    const std::vector<u8> text = Str16("bye");
+    message.insert(message.end(), text.begin(), text.end());
+    sender.Send(ID_PRIVATE_MESSAGE, message);
+    ASSERT_TRUE(RunUntil([&] { return recipient.IsClosed(); }));
+    Settle();
+    EXPECT_EQ(recipient.Count(ID_PLAYER_PRIVATE_MESSAGE), 0u);
+    EXPECT_EQ(g_pServer->GetPlayerPool()->GetPlayer(static_cast<u32>(s_nVictim)), nullptr);
+    EXPECT_NE(PlayerOf(sender), nullptr);
+}
+
+TEST_F(ClientMessagesTest, CommandsClientDataFlagAndRateReachThePlugins)
+{
+    CPlayerClient& client = JoinedClient("Client");
+    const u8 nId = IdOf(client);
+
+    client.Send(ID_COMMAND, Str16("/help me"));
+    client.Send(ID_CLIENT_FLAG_ON, {});
+    client.Send(ID_CLIENT_FLAG_OFF, {});
+    std::vector<u8> rate;
+    const f64 fRate = 2.5;
+    u64 nBits;
+    std::memcpy(&nBits, &fRate, 8);
+    PutU32(rate, static_cast<u32>(nBits >> 32));
+    PutU32(rate, static_cast<u32>(nBits));
+    client.Send(ID_CLIENT_RATE, rate);
+    ASSERT_TRUE(RunUntil([&] { return Functions()->GetPlayerClientRate(nId) == 2.5; }));
+    EXPECT_STREQ(m_pRecorder->text[25], "/help me");
+    EXPECT_EQ(m_pRecorder->calls[6], 1);
+    EXPECT_EQ(m_pRecorder->calls[7], 1);
+    EXPECT_EQ(Functions()->GetPlayerClientFlag(nId), 0);
+
+    // Client data: 15000 bytes reach the plugins, 15001 are dropped.
+    const std::string strData(15000, 'd');
+    client.Send(ID_CLIENT_DATA, Str16(strData + "x"));
+    client.Send(ID_CLIENT_DATA, Str16(strData));
+    ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[34] == 1; }));
+    EXPECT_EQ(std::strlen(m_pRecorder->text[34]), RECORDER_TEXT_SIZE - 1u);
+    Settle();
+    EXPECT_EQ(m_pRecorder->calls[34], 1);
+    EXPECT_EQ(client.Count(ID_PLAYER_CHAT), 0u);
+}
+
+TEST_F(ClientMessagesTest, ClientRateBeforeJoiningIsDroppedWithoutClosing)
+{
+    CPlayerClient& client = NewClient();
+    client.Send(ID_CLIENT_RATE, std::vector<u8>(8, 0));
+    Settle(100);
+    EXPECT_FALSE(client.IsClosed());
+}
+
+TEST_F(ClientMessagesTest, AdministratorLogInComparesLengthAndBytes)
+{
+    CPlayerClient& client = JoinedClient("Would-be");
+    CPlayer* pPlayer = PlayerOf(client);
+    struct SCase
+    {
+        const char* szSetting;
+        std::string strAttempt;
+        bool bAccepted;
+    };
+    const SCase cases[] = {
+        {"Secret", "Secret", true},
+        {"Secret", "secret", false},
+        {"Secret", std::string("Secret\0", 7), false},
+        {"Secret", "Secret1", false},
+        {"Secret", "Secre", false},
+        {"Secret", "", false},
+        {"", "", false},
+        {"", "anything", false},
+    };
+    size_t nReplies = 0;
+    for (const SCase& c : cases)
+    {
+        g_pServer->SetAdminPassword(c.szSetting);
+        pPlayer->SetAdmin(false);
+        client.Send(ID_ADMIN_LOGIN, Str32(c.strAttempt));
+        ++nReplies;
+        ASSERT_TRUE(RunUntil([&] { return ReplyLines(client).size() == nReplies; }));
+        const SMessage* pReply = ReplyLines(client)[nReplies - 1];
+        EXPECT_EQ(pPlayer->IsAdmin(), c.bAccepted) << c.szSetting << " / " << c.strAttempt;
+        EXPECT_EQ(GetU32(pReply->payload, 0), c.bAccepted ? 0xFFFFFFFFu : 0xFFFFFF00u);
+        EXPECT_EQ(GetStr32At4(pReply->payload),
+                  c.bAccepted ? "*> Logged in as an admin. <*" : "*> Failed to log in as an admin. <*");
+    }
+}
+
+TEST_F(ClientMessagesTest, KickAndBanComeOnlyFromAnAdministrator)
+{
+    CPlayerClient& admin = JoinedClient("Boss");
+    CPlayerClient& target = JoinedClient("Target");
+    CPlayerClient& plain = JoinedClient("Plain");
+
+    // Not an administrator: nothing happens and nothing is logged.
+    plain.Send(ID_ADMIN_KICK, {IdOf(target)});
+    plain.Send(ID_ADMIN_BAN, {IdOf(target)});
+    Settle();
+    EXPECT_FALSE(target.IsClosed());
+    EXPECT_FALSE(LogHas("kicked player"));
+    EXPECT_FALSE(g_pServer->IsBanned("127.0.0.1"));
+
+    PlayerOf(admin)->SetAdmin(true);
+    admin.Send(ID_ADMIN_KICK, {IdOf(target)});
+    ASSERT_TRUE(RunUntil([&] { return target.IsClosed(); }));
+    ASSERT_NE(target.Find(ID_KICK_NOTICE), nullptr);
+    EXPECT_EQ(target.Find(ID_KICK_NOTICE)->payload, std::vector<u8>{0});
+    EXPECT_TRUE(LogHas("Admin 'Boss' (" + std::to_string(IdOf(admin)) + ") kicked player 'Target' (" +
+                       std::to_string(IdOf(target)) + ")."));
+
+    admin.Send(ID_ADMIN_BAN, {IdOf(plain)});
+    ASSERT_TRUE(RunUntil([&] { return plain.IsClosed(); }));
+    ASSERT_NE(plain.Find(ID_KICK_NOTICE), nullptr);
+    EXPECT_EQ(plain.Find(ID_KICK_NOTICE)->payload, std::vector<u8>{1});
+    EXPECT_TRUE(g_pServer->IsBanned("127.0.0.1"));
+    EXPECT_EQ(m_Server.Dir().ReadFile("zelk-svr.banlist"), "127.0.0.1\n");
+    EXPECT_EQ(m_pRecorder->args[5][1], 2);
+
+    // The banned address cannot come back.
+    RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor socket(0, "127.0.0.1");
+    ASSERT_EQ(pPeer->Startup(1, &socket, 1), RakNet::RAKNET_STARTED);
+    ASSERT_EQ(pPeer->Connect("127.0.0.1", static_cast<u16>(m_Server.Port()), "", 1), RakNet::CONNECTION_ATTEMPT_STARTED);
+    bool bBanned = false;
+    RunUntil([&] {
+        for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
+            bBanned = bBanned || (p->length > 0 && p->data[0] == ID_CONNECTION_BANNED);
+        return bBanned;
+    });
+    pPeer->Shutdown(0);
+    RakNet::RakPeerInterface::DestroyInstance(pPeer);
+    EXPECT_TRUE(bBanned);
+}
+
+TEST_F(ClientMessagesTest, ScoreboardHasNineBytesAPlayerAndThirteenForAnAdministrator)
+{
+    CPlayerClient& first = JoinedClient("First");
+    JoinedClient("Second");
+    PlayerOf(first)->SetScore(-3);
+
+    first.Send(ID_SCOREBOARD_REQUEST, {});
+    ASSERT_TRUE(RunUntil([&] { return first.Find(ID_SCOREBOARD) != nullptr; }));
+    const std::vector<u8>& plain = first.Find(ID_SCOREBOARD)->payload;
+    ASSERT_EQ(plain.size(), 2u + 2 * 9);
+    EXPECT_EQ(plain[0], 2);
+    EXPECT_EQ(plain[1], 0);
+    EXPECT_EQ(plain[2], IdOf(first));
+    EXPECT_EQ(GetU32(plain, 3), static_cast<u32>(-3));
+
+    PlayerOf(first)->SetAdmin(true);
+    first.Send(ID_SCOREBOARD_REQUEST, {});
+    ASSERT_TRUE(RunUntil([&] { return first.Count(ID_SCOREBOARD) == 2; }));
+    const std::vector<u8>& admin = first.Find(ID_SCOREBOARD, 1)->payload;
+    ASSERT_EQ(admin.size(), 2u + 2 * 13);
+    EXPECT_EQ(admin[1], 1);
+    EXPECT_EQ(GetU32(admin, 11), 0x0100007Fu); // 127.0.0.1, first octet lowest
+}
+
+TEST_F(ClientMessagesTest, ActionsGoToTheViewersOnly)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+    const u32 nKey = KeyOf(*pFirst);
+
+    pFirst->Send(ID_ACTION, {7, 9});
+    pFirst->Send(ID_ACTION_EX, {1, 2, 3, 4, 5, 6});
+    pFirst->Send(ID_ACTION_TRIPLE, {1, 2, 3});
+    pFirst->Send(ID_ACTION, {7}); // short: dropped
+    ASSERT_TRUE(Functions()->SendPlayerAction(IdOf(*pFirst), 0x1FF, 2));
+    ASSERT_TRUE(RunUntil([&] {
+        return pSecond->Find(ID_PLAYER_ACTION_RELAY) && pSecond->Find(ID_PLAYER_ACTION_EX_RELAY) &&
+               pSecond->Find(ID_PLAYER_ACTION_TRIPLE_RELAY) && pSecond->Find(ID_PLAYER_ACTION) && pFirst->Find(ID_PLAYER_ACTION);
+    }));
+    std::vector<u8> expected;
+    PutU32(expected, nKey);
+    auto With = [&](std::initializer_list<u8> tail) {
+        std::vector<u8> v = expected;
+        v.insert(v.end(), tail);
+        return v;
+    };
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_ACTION_RELAY)->payload, With({7, 9}));
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_ACTION_EX_RELAY)->payload, With({1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_ACTION_TRIPLE_RELAY)->payload, With({1, 2, 3}));
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_ACTION)->payload, With({0xFF, 2}));
+    EXPECT_EQ(pFirst->Find(ID_PLAYER_ACTION)->payload, With({0xFF, 2}));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_ACTION_RELAY), 1u);
+    EXPECT_EQ(pFirst->Count(ID_PLAYER_ACTION_RELAY) + pFirst->Count(ID_PLAYER_ACTION_EX_RELAY) +
+                  pFirst->Count(ID_PLAYER_ACTION_TRIPLE_RELAY),
+              0u);
+}
+
+TEST_F(ClientMessagesTest, SniperShotsAreRelayedAtMostTwiceASecond)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Find(ID_PLAYER_SNIPER_SHOT) && pFirst->Find(ID_PLAYER_SNIPER_SHOT); }));
+    m_Server.AdvanceTime(400);
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));             // too soon
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(22, 10.0f, 10.0f, 5.0f));             // no sniper weapon
+    Settle();
+    m_Server.AdvanceTime(200);
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(29, std::nanf(""), 10.0f, 5.0f));     // not finite
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(29, 9000.0f, 10.0f, 5.0f));           // clamped
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 2; }));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_SNIPER_SHOT), 2u);
+    const std::vector<u8>& shot = pSecond->Find(ID_PLAYER_SNIPER_SHOT, 1)->payload;
+    ASSERT_EQ(shot.size(), 4u + 1 + 12 + 12);
+    EXPECT_EQ(shot[4], 29);
+    f32 fX;
+    const u32 nX = GetU32(shot, 13);
+    std::memcpy(&fX, &nX, 4);
+    EXPECT_EQ(fX, 1550.0f);
+}
+
+TEST_F(ClientMessagesTest, ProjectilesNeedASlotTheWeaponAndToStartNearThePlayer)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+    CPlayer* pPlayer = PlayerOf(*pFirst);
+    pPlayer->GiveWeapon(16, 10, true);
+    pPlayer->SelectWeaponSlot(2);
+    ASSERT_EQ(pPlayer->GetWeapon(), 16);
+
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 21.0f, 5.0f)); // 11 units away
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(17, 10.0f, 10.0f, 5.0f)); // not held
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, std::nanf(""), 5.0f)); // not finite
+    for (int i = 0; i < 5; ++i)                                                    // the fifth finds no slot
+        pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 4 && pFirst->Count(ID_PLAYER_PROJECTILE) == 4; }));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_PROJECTILE), 4u);
+    const std::vector<u8>& first = pSecond->Find(ID_PLAYER_PROJECTILE)->payload;
+    ASSERT_EQ(first.size(), 4u + 1 + 2 + 12 + 12 + 16);
+    const u16 nFirstId = GetU16(first, 5);
+
+    // A detonation frees its slot and explodes at the point; a NaN point is
+    // dropped whole.
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nFirstId, std::nanf(""), 10.0f, 5.0f));
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nFirstId, 10.0f, 10.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Find(ID_EXPLOSION) != nullptr; }));
+    EXPECT_EQ(pSecond->Find(ID_EXPLOSION)->payload[0], 2); // type 2 for weapon 16
+    EXPECT_EQ(GetU32(pSecond->Find(ID_EXPLOSION)->payload, 13), KeyOf(*pFirst));
+    EXPECT_EQ(pPlayer->FindProjectile(nFirstId), -1);
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 5; }));
+
+    // One that expired a millisecond ago does nothing.
+    const u16 nLastId = GetU16(pSecond->Find(ID_PLAYER_PROJECTILE, 4)->payload, 5);
+    m_Server.AdvanceTime(6001);
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nLastId, 10.0f, 10.0f, 5.0f));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_EXPLOSION), 1u);
+}
+
+// The millisecond counter wraps every 49.7 days: the shot interval and the
+// projectile lifetimes are elapsed times, so they hold across the wrap.
+TEST_F(ClientMessagesTest, ShotTimersHoldAcrossTheTickWrap)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+    CPlayer* pPlayer = PlayerOf(*pFirst);
+    pPlayer->GiveWeapon(16, 10, true);
+    pPlayer->SelectWeaponSlot(2);
+
+    m_Server.AdvanceTime(0xFFFFFE00u - TestServer::Now());
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 1; }));
+    m_Server.AdvanceTime(256); // 0xFFFFFF00: 500 ms have not passed
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    // Launched just before the wrap: their expiry lies after it, so the
+    // slots stay taken and the detonation still finds its projectile.
+    for (int i = 0; i < 5; ++i)
+        pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 4; }));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_SNIPER_SHOT), 1u);
+    EXPECT_EQ(pSecond->Count(ID_PLAYER_PROJECTILE), 4u);
+
+    m_Server.AdvanceTime(600); // past the wrap
+    const u16 nId = GetU16(pSecond->Find(ID_PLAYER_PROJECTILE)->payload, 5);
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nId, 10.0f, 10.0f, 5.0f));
+    pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
+    EXPECT_TRUE(RunUntil([&] { return pSecond->Find(ID_EXPLOSION) && pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 2; }));
+}
