@@ -465,8 +465,9 @@ int main(int argc, char** argv)
     if (!ratios.empty())
     {
         std::sort(ratios.begin(), ratios.end());
-        std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", ratios[ratios.size() / 2], ratios.front(), ratios.back(),
-                    ratios.size());
+        const size_t nMiddle = ratios.size() / 2;
+        const double fMedian = (ratios.size() % 2) ? ratios[nMiddle] : (ratios[nMiddle - 1] + ratios[nMiddle]) / 2.0;
+        std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", fMedian, ratios.front(), ratios.back(), ratios.size());
     }
     else
         std::printf("\nno pair delivered every relay\n");
