@@ -1,6 +1,7 @@
-// FuzzServer: the start-up pieces that the fuzz targets (and the relay load
-// benchmark) share. Header-only, since every fuzz/*.cpp is a program of its
-// own and there is no library between them.
+// FuzzServer: the start-up pieces that the fuzz targets (and the load
+// benchmarks) share. Header-only, since every fuzz/*.cpp is a program of its
+// own and there is no library between them; the port choice of the test
+// suite (tests/support/FreeUdpPort.cpp) is built into each.
 #pragma once
 
 #include "core/CServer.h"
