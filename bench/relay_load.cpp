@@ -6,7 +6,9 @@
 // same load, and for the server with the clients spread over the map.
 // Reported per run: CPU time of the loaded process (user + system, from
 // /proc) per second of load and per delivered relay, relays delivered
-// against expected, and the process's peak resident memory.
+// against expected, and the process's peak resident memory. Server and bare
+// relay runs take turns, and the two are compared by CPU per delivered relay
+// over each pair of runs.
 //
 // With --chat the load is chat instead: every client sends ID_CHAT with a
 // 100-byte text at the rate (10 Hz unless given), which the server hands to
@@ -15,8 +17,10 @@
 // reliably, likewise. Resident memory is also read at the start and the end
 // of the measured time.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--chat]
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat]
 //   bench_relay_load --bare-relay PORT      (the bare relay itself)
+#include "LoadClients.h"
+
 #include "fuzz/FuzzServer.h"
 #include "net/JoinHandshake.h"
 #include "players/SyncRecords.h"
@@ -32,6 +36,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -49,6 +54,11 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using LoadClients::CLoadClient;
+using LoadClients::JoinRequest;
+using LoadClients::OnFootReport;
+using LoadClients::PollUntil;
+using LoadClients::SChild;
 
 std::atomic<bool> g_bQuit{false};
 
@@ -119,171 +129,6 @@ int RunBareRelay(int nPort)
     return 0;
 }
 
-// A child process in its own folder, with its output thrown away.
-struct SChild
-{
-    pid_t nPid = -1;
-
-    bool Start(const std::string& strFolder, const std::vector<std::string>& args)
-    {
-        nPid = fork();
-        if (nPid < 0)
-            return false;
-        if (nPid == 0)
-        {
-            if (chdir(strFolder.c_str()) != 0)
-                _exit(127);
-            FILE* pNull = std::fopen("/dev/null", "w");
-            if (pNull)
-            {
-                dup2(fileno(pNull), 1);
-                dup2(fileno(pNull), 2);
-            }
-            std::vector<char*> argv;
-            for (const std::string& s : args)
-                argv.push_back(const_cast<char*>(s.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return true;
-    }
-
-    // User + system CPU seconds so far.
-    double CpuSeconds() const
-    {
-        std::ifstream stat("/proc/" + std::to_string(nPid) + "/stat");
-        std::string strLine;
-        std::getline(stat, strLine);
-        const size_t nClose = strLine.rfind(')');
-        std::istringstream fields(strLine.substr(nClose + 2));
-        std::string strField;
-        unsigned long long nUser = 0, nSystem = 0;
-        for (int i = 3; i <= 15 && fields >> strField; ++i)
-        {
-            if (i == 14)
-                nUser = std::stoull(strField);
-            if (i == 15)
-                nSystem = std::stoull(strField);
-        }
-        return static_cast<double>(nUser + nSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
-    }
-
-    // Peak resident set (VmHWM) or the resident set now (VmRSS) in KiB.
-    long StatusKiB(const char* szField) const
-    {
-        std::ifstream status("/proc/" + std::to_string(nPid) + "/status");
-        std::string strLine;
-        const size_t nField = std::strlen(szField);
-        while (std::getline(status, strLine))
-            if (strLine.rfind(szField, 0) == 0)
-                return std::atol(strLine.c_str() + nField);
-        return 0;
-    }
-    long PeakRssKiB() const { return StatusKiB("VmHWM:"); }
-    long RssKiB() const { return StatusKiB("VmRSS:"); }
-
-    void Stop()
-    {
-        if (nPid <= 0)
-            return;
-        kill(nPid, SIGTERM);
-        for (int i = 0; i < 500; ++i)
-        {
-            int nStatus = 0;
-            if (waitpid(nPid, &nStatus, WNOHANG) == nPid)
-            {
-                nPid = -1;
-                return;
-            }
-            usleep(10000);
-        }
-        kill(nPid, SIGKILL);
-        waitpid(nPid, nullptr, 0);
-        nPid = -1;
-    }
-};
-
-class CLoadClient
-{
-public:
-    CLoadClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance()) {}
-    ~CLoadClient()
-    {
-        m_pPeer->Shutdown(0);
-        RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
-    }
-
-    bool StartConnect(int nPort)
-    {
-        RakNet::SocketDescriptor socket(0, "127.0.0.1");
-        if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
-            return false;
-        return m_pPeer->Connect("127.0.0.1", static_cast<unsigned short>(nPort), "", 1) == RakNet::CONNECTION_ATTEMPT_STARTED;
-    }
-
-    void Send(u8 nId, const std::vector<u8>& payload, PacketReliability eReliability)
-    {
-        RakNet::BitStream bs;
-        bs.Write(nId);
-        if (!payload.empty())
-            bs.Write(reinterpret_cast<const char*>(payload.data()), static_cast<unsigned int>(payload.size()));
-        m_pPeer->Send(&bs, HIGH_PRIORITY, eReliability, 0, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
-    }
-
-    // Reads everything waiting; counts the relays and notes what else came.
-    void Poll()
-    {
-        for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
-        {
-            if (p->length == 0)
-                continue;
-            const u8 nId = p->data[0];
-            if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
-                m_bConnected = true;
-            else if (nId == ID_PLAYER_ONFOOT_SYNC || nId == ID_PLAYER_CHAT)
-                ++m_nRelays;
-            else if (nId == ID_JOIN_ACCEPTED)
-                m_bJoined = true;
-            else if (nId == ID_SPAWN)
-                m_bSpawnGranted = true;
-        }
-    }
-
-    RakNet::RakPeerInterface* m_pPeer;
-    bool m_bConnected = false;
-    bool m_bJoined = false;
-    bool m_bSpawnGranted = false;
-    u64 m_nRelays = 0;
-};
-
-std::vector<u8> JoinRequest(const std::string& strName)
-{
-    RakNet::BitStream bs;
-    CPayloadWriter writer(&bs);
-    writer.WriteU32(JOIN_MAGIC);
-    writer.WriteU32(CURRENT_CLIENT_VERSION);
-    writer.WriteStr8(strName.c_str());
-    writer.WriteStr8("");
-    writer.WriteStr8("bench");
-    return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
-}
-
-std::vector<u8> OnFootReport(f32 x, f32 y, f32 fWobble)
-{
-    OnFootSyncRecord record{};
-    record.fPosition[0] = x + fWobble;
-    record.fPosition[1] = y;
-    record.fPosition[2] = 10.0f;
-    record.fHeading = fWobble;
-    record.nHealth = 100;
-    RakNet::BitStream bs;
-    CPayloadWriter writer(&bs);
-    writer.WriteU32(0);
-    WriteOnFootSyncRecord(writer, record);
-    return std::vector<u8>(bs.GetData(), bs.GetData() + bs.GetNumberOfBytesUsed());
-}
-
 // A chat line of 100 bytes: its length, then the text.
 std::vector<u8> ChatMessage(u64 nRound)
 {
@@ -332,21 +177,6 @@ struct SResult
     long nEndRssKiB = 0;
     bool bOk = false;
 };
-
-template <typename Pred>
-bool PollUntil(std::vector<std::unique_ptr<CLoadClient>>& clients, Pred pred, int nTimeoutMs)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(nTimeoutMs);
-    while (Clock::now() < deadline)
-    {
-        for (auto& pClient : clients)
-            pClient->Poll();
-        if (pred())
-            return true;
-        usleep(2000);
-    }
-    return false;
-}
 
 /*
 ==================
@@ -538,24 +368,21 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    int nSeconds = 20, nClients = 100, nRate = 0;
+    int nSeconds = 10, nClients = 100, nRate = 0, nRepeats = 3;
     bool bChat = false;
     for (int i = 1; i < argc; ++i)
+    {
+        const bool bValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--chat") == 0)
             bChat = true;
-    for (int i = 1; i + 1 < argc; i += 2)
-    {
-        if (std::strcmp(argv[i], "--chat") == 0)
-        {
-            --i;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            nSeconds = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--clients") == 0)
-            nClients = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rate") == 0)
-            nRate = std::atoi(argv[i + 1]);
+        else if (bValue && std::strcmp(argv[i], "--seconds") == 0)
+            nSeconds = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--clients") == 0)
+            nClients = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--rate") == 0)
+            nRate = std::atoi(argv[++i]);
+        else if (bValue && std::strcmp(argv[i], "--repeats") == 0)
+            nRepeats = std::max(1, std::atoi(argv[++i]));
     }
     signal(SIGPIPE, SIG_IGN);
     char szSelf[4096];
@@ -566,20 +393,32 @@ int main(int argc, char** argv)
 
     if (nRate <= 0)
         nRate = bChat ? 10 : 30;
+    // The server and the bare relay take turns, so that whatever else the
+    // machine does at a time weighs on both alike.
     std::vector<SResult> results;
+    std::vector<std::pair<size_t, size_t>> pairs;
     if (bChat)
-    {
-        std::printf("chat load: %d clients, ID_CHAT of 100 bytes at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
-        results.push_back(RunLoad("server, chat", true, false, nClients, nRate, nSeconds, szSelf, true));
-        results.push_back(RunLoad("bare relay, chat", false, false, nClients, nRate, nSeconds, szSelf, true));
-    }
+        std::printf("chat load: %d clients, ID_CHAT of 100 bytes at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
+                    nSeconds, nRepeats);
     else
+        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
+                    nSeconds, nRepeats);
+    for (int nRepeat = 0; nRepeat < nRepeats; ++nRepeat)
     {
-        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run\n\n", nClients, nRate, nSeconds);
-        results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
-        results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
-        results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
+        if (bChat)
+        {
+            results.push_back(RunLoad("server, chat", true, false, nClients, nRate, nSeconds, szSelf, true));
+            results.push_back(RunLoad("bare relay, chat", false, false, nClients, nRate, nSeconds, szSelf, true));
+        }
+        else
+        {
+            results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
+            results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
+        }
+        pairs.emplace_back(results.size() - 2, results.size() - 1);
     }
+    if (!bChat)
+        results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
 
     std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS",
                 "RSS start -> end");
@@ -597,11 +436,40 @@ int main(int argc, char** argv)
                     r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB,
                     r.nStartRssKiB, r.nEndRssKiB);
     }
-    if (results[0].bOk && results[1].bOk && results[1].fCpu > 0)
+
+    // CPU per delivered relay, server over bare relay, for each pair of runs:
+    // per second would favour whichever process delivered less. A run that
+    // lost relays did less of the work (the machine could not keep up, or the
+    // process fell behind): its pair is shown but not counted.
+    auto Complete = [](const SResult& r) { return r.bOk && r.nExpected && r.nDelivered * 100 >= r.nExpected * 99; };
+    std::vector<double> ratios;
+    std::printf("\nserver / bare relay CPU per delivered relay (%s), each pair:", bChat ? "chat" : "all in range");
+    for (const auto& [nServer, nBare] : pairs)
     {
-        const double fServer = results[0].fCpu / results[0].fSeconds;
-        const double fBare = results[1].fCpu / results[1].fSeconds;
-        std::printf("\nserver / bare relay CPU (%s): %.2f\n", bChat ? "chat" : "all in range", fServer / fBare);
+        const SResult& server = results[nServer];
+        const SResult& bare = results[nBare];
+        if (!server.bOk || !bare.bOk || !server.nDelivered || !bare.nDelivered || bare.fCpu <= 0)
+        {
+            std::printf(" failed");
+            continue;
+        }
+        const double fRatio = (server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered));
+        if (Complete(server) && Complete(bare))
+        {
+            ratios.push_back(fRatio);
+            std::printf(" %.2f", fRatio);
+        }
+        else
+            std::printf(" (%.2f, relays lost: not counted)", fRatio);
     }
+    if (!ratios.empty())
+    {
+        std::sort(ratios.begin(), ratios.end());
+        const size_t nMiddle = ratios.size() / 2;
+        const double fMedian = (ratios.size() % 2) ? ratios[nMiddle] : (ratios[nMiddle - 1] + ratios[nMiddle]) / 2.0;
+        std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", fMedian, ratios.front(), ratios.back(), ratios.size());
+    }
+    else
+        std::printf("\nno pair delivered every relay\n");
     return 0;
 }

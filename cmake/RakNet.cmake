@@ -41,6 +41,9 @@ else()
     set(_rk_origin "${_rk_unpack}/package/raknet")
 endif()
 
+# The unpatched origin, for a sub-build of the same source (the sanitized suite).
+set(RAKNET_ORIGIN_DIR "${_rk_origin}")
+
 # The patched copy is rebuilt whenever the origin or the set of patches changes.
 file(GLOB RAKNET_PATCHES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/patches/*.patch")
 list(SORT RAKNET_PATCHES)

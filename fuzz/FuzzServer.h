@@ -1,14 +1,14 @@
-// FuzzServer: the start-up pieces that the fuzz targets (and the relay load
-// benchmark) share. Header-only, since every fuzz/*.cpp is a program of its
-// own and there is no library between them.
+// FuzzServer: the start-up pieces that the fuzz targets (and the load
+// benchmarks) share. Header-only, since every fuzz/*.cpp is a program of its
+// own and there is no library between them; the port choice of the test
+// suite (tests/support/FreeUdpPort.cpp) is built into each.
 #pragma once
 
 #include "core/CServer.h"
 #include "core/ServerMain.h"
+#include "support/FreeUdpPort.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,22 +20,17 @@ namespace FuzzServer
 ==================
 FreeUdpPort
 
-A UDP port free now on the address (host order): the system picks one for a
-socket bound to port 0, which closes again at once. Aborts when it cannot.
+A UDP port free now on every local address (so on the one given too) and
+handed to no other process of the suite. Aborts when there is none.
 ==================
 */
 inline int FreeUdpPort(u32 nAddress)
 {
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(nAddress);
-    socklen_t nLength = sizeof(address);
-    if (nSocket < 0 || bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) != 0)
+    (void)nAddress;
+    const int nPort = FindFreeUdpPort();
+    if (nPort <= 0)
         std::abort();
-    close(nSocket);
-    return ntohs(address.sin_port);
+    return nPort;
 }
 
 /*

@@ -31,8 +31,21 @@ struct SQueryBucket
     u32 nCount;
 };
 
+// One answered source: its address and its own window.
+struct SQuerySource
+{
+    u32 nAddress;
+    bool bUsed;
+    SQueryBucket budget;
+};
+
 std::mutex g_QueryBudgetLock;
-SQueryBucket g_aQuerySourceBuckets[QUERY_SOURCE_BUCKETS];
+// Open addressing with linear probing; entries are never removed one by one,
+// only all expired ones at once when the global window turns, so a lookup may
+// stop at the first empty slot.
+SQuerySource g_aQuerySources[QUERY_SOURCE_SLOTS];
+// The entries still in their window while the table is rebuilt.
+SQuerySource g_aQueryKeptSources[QUERY_SOURCE_SLOTS];
 SQueryBucket g_QueryGlobalBucket;
 u32 g_nQueryHashSalt = 0;
 bool g_bQueryHashSalted = false;
@@ -64,13 +77,13 @@ void RefreshBucket(SQueryBucket& bucket, u32 nNow)
 
 /*
 ==================
-SourceBucketIndex
+SourceSlot
 
-A salted hash, so that nobody can choose addresses that share
-a victim's bucket.
+The first slot to look at for an address: a salted hash, so that nobody can
+choose addresses whose entries crowd a victim's.
 ==================
 */
-u32 SourceBucketIndex(u32 nAddress)
+u32 SourceSlot(u32 nAddress)
 {
     if (!g_bQueryHashSalted)
     {
@@ -81,14 +94,55 @@ u32 SourceBucketIndex(u32 nAddress)
         g_bQueryHashSalted = true;
     }
     // A full avalanche (every address bit moves every hash bit): addresses
-    // that differ only in one octet must not share a few buckets.
+    // that differ only in one octet must not land in one cluster.
     u32 nHash = nAddress ^ g_nQueryHashSalt;
     nHash ^= nHash >> 16;
     nHash *= 0x85EBCA6Bu;
     nHash ^= nHash >> 13;
     nHash *= 0xC2B2AE35u;
     nHash ^= nHash >> 16;
-    return nHash % QUERY_SOURCE_BUCKETS;
+    return nHash % QUERY_SOURCE_SLOTS;
+}
+
+/*
+==================
+FindSource
+
+The address's entry, or the empty slot where it belongs. The table always has
+an empty slot (see QUERY_SOURCE_SLOTS).
+==================
+*/
+SQuerySource& FindSource(u32 nAddress)
+{
+    u32 nSlot = SourceSlot(nAddress);
+    for (;;)
+    {
+        SQuerySource& entry = g_aQuerySources[nSlot];
+        if (!entry.bUsed || entry.nAddress == nAddress)
+            return entry;
+        nSlot = (nSlot + 1) % QUERY_SOURCE_SLOTS;
+    }
+}
+
+/*
+==================
+DropExpiredSources
+
+Rebuilds the table from the entries still in their window, in place and
+without allocating; runs at most once per global window.
+==================
+*/
+void DropExpiredSources(u32 nNow)
+{
+    u32 nKept = 0;
+    for (const SQuerySource& entry : g_aQuerySources)
+    {
+        if (entry.bUsed && static_cast<u32>(nNow - entry.budget.nWindowStart) < QUERY_BUDGET_WINDOW_MS)
+            g_aQueryKeptSources[nKept++] = entry;
+    }
+    std::memset(g_aQuerySources, 0, sizeof(g_aQuerySources));
+    for (u32 i = 0; i < nKept; ++i)
+        FindSource(g_aQueryKeptSources[i].nAddress) = g_aQueryKeptSources[i];
 }
 
 /*
@@ -103,13 +157,19 @@ bool TakeReplyBudget(u32 nAddress)
 {
     const u32 nNow = Platform::GetTickCount();
     std::lock_guard<std::mutex> lock(g_QueryBudgetLock);
-    SQueryBucket& source = g_aQuerySourceBuckets[SourceBucketIndex(nAddress)];
+    if (static_cast<u32>(nNow - g_QueryGlobalBucket.nWindowStart) >= QUERY_BUDGET_WINDOW_MS)
+        DropExpiredSources(nNow);
     RefreshBucket(g_QueryGlobalBucket, nNow);
-    RefreshBucket(source, nNow);
-    if (g_QueryGlobalBucket.nCount >= QUERY_REPLIES_GLOBAL || source.nCount >= QUERY_REPLIES_PER_SOURCE)
+    SQuerySource& source = FindSource(nAddress);
+    if (source.bUsed)
+        RefreshBucket(source.budget, nNow);
+    if (g_QueryGlobalBucket.nCount >= QUERY_REPLIES_GLOBAL || source.budget.nCount >= QUERY_REPLIES_PER_SOURCE)
         return false;
+    // Only an answered source takes an entry, so the global budget bounds them.
+    if (!source.bUsed)
+        source = {nAddress, true, {nNow, 0}};
     ++g_QueryGlobalBucket.nCount;
-    ++source.nCount;
+    ++source.budget.nCount;
     return true;
 }
 
@@ -252,7 +312,7 @@ ResetQueryBudget
 void ResetQueryBudget()
 {
     std::lock_guard<std::mutex> lock(g_QueryBudgetLock);
-    std::memset(g_aQuerySourceBuckets, 0, sizeof(g_aQuerySourceBuckets));
+    std::memset(g_aQuerySources, 0, sizeof(g_aQuerySources));
     g_QueryGlobalBucket = {};
 }
 

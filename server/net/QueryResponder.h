@@ -16,12 +16,17 @@ class RNS2EventHandler;
 
 // Reply budget: one-second windows of the platform's millisecond tick.
 constexpr u32 QUERY_BUDGET_WINDOW_MS = 1000;
-// Replies per window to one source address (one bucket of the table below).
+// Replies per window to one source address.
 constexpr u32 QUERY_REPLIES_PER_SOURCE = 20;
 // Replies per window to everybody together.
 constexpr u32 QUERY_REPLIES_GLOBAL = 500;
-// Per-source counters: a fixed table, source addresses hashed into it.
-constexpr u32 QUERY_SOURCE_BUCKETS = 1024;
+// Per-source counters: a fixed table with one entry per address that was
+// answered within its window. The global budget bounds how many there can be
+// (at most two global windows' replies are within any source's window, and
+// one more window's are added before expired entries are cleared out), so the
+// table never fills and no source ever shares another's count.
+constexpr u32 QUERY_SOURCE_SLOTS = 4096;
+static_assert(QUERY_SOURCE_SLOTS > 3 * QUERY_REPLIES_GLOBAL, "the source table must outgrow every window's entries");
 
 // Answers a query datagram on the socket it came in on, to its real source
 // (address in network byte order, port in host byte order). 1 when the

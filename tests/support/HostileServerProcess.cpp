@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -56,11 +57,24 @@ void OnBarePeerTerm(int)
     _exit(0);
 }
 
-// The limit that turns a runaway allocation into an abort.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELK_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELK_ADDRESS_SANITIZED 1
+#endif
+#endif
+
+// The limit that turns a runaway allocation into an abort. A sanitized
+// process reserves terabytes of shadow address space at start, so there the
+// limit cannot hold and is left off; the sanitizer's own allocator checks
+// stand in for it.
 void LimitAddressSpace()
 {
+#ifndef ZELK_ADDRESS_SANITIZED
     const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 } // namespace
 
@@ -85,7 +99,16 @@ bool CHostileServerProcess::StartServer(u16 nPort)
         return false;
     m_pFolder = std::make_unique<TempDir>();
     m_pFolder->WriteFile("server.cfg", "port " + std::to_string(nPort) + "\n");
-    const pid_t nPid = StartCapturedProcess(m_pFolder->Path(), ZELK_SERVER_BINARY, &LimitAddressSpace);
+    std::vector<std::string> environment;
+#ifdef ZELK_ADDRESS_SANITIZED
+    // Freed memory waits in the sanitizer's quarantine (256 MB by default)
+    // before it can be used again, which would make every memory figure of
+    // these tests meaningless; a small one still catches a use right after
+    // a free. Leak detection stays on.
+    const char* szOptions = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (szOptions ? std::string(szOptions) + ":" : "") + "quarantine_size_mb=4");
+#endif
+    const pid_t nPid = StartCapturedProcess(m_pFolder->Path(), ZELK_SERVER_BINARY, &LimitAddressSpace, environment);
     if (nPid < 0)
         return false;
     m_nPid = nPid;

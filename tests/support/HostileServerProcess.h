@@ -1,6 +1,7 @@
 // A server process for robustness tests, run under a 2 GB address-space limit so
 // that a fault that would commit gigabytes aborts it instead of being survived by
-// luck. Either the real zelk-server binary in a temporary folder of its own, or a
+// luck (not in a sanitized build, whose shadow memory needs far more address
+// space; there the sanitizer's allocator checks stand in). Either the real zelk-server binary in a temporary folder of its own, or a
 // bare RakNet server peer in a forked child (the library as the server starts it,
 // echoing user messages back to their sender) for traffic that the server itself
 // would not answer. The parent reads the child's memory figures and stops it with

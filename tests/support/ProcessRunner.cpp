@@ -20,10 +20,33 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
 StartCapturedProcess
 ==================
 */
-pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)())
+pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)(),
+                           const std::vector<std::string>& extraEnvironment)
 {
     const std::string strOut = strFolder + "/stdout.txt";
     const std::string strErr = strFolder + "/stderr.txt";
+    // The child's environment is built here: after the fork only
+    // async-signal-safe calls are allowed.
+    std::vector<std::string> environment;
+    for (char** ppEntry = environ; ppEntry && *ppEntry; ++ppEntry)
+    {
+        const std::string strEntry = *ppEntry;
+        bool bReplaced = false;
+        for (const std::string& strExtra : extraEnvironment)
+        {
+            const size_t nEquals = strExtra.find('=');
+            if (nEquals != std::string::npos && strEntry.compare(0, nEquals + 1, strExtra, 0, nEquals + 1) == 0)
+                bReplaced = true;
+        }
+        if (!bReplaced)
+            environment.push_back(strEntry);
+    }
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> environmentPointers;
+    for (std::string& strEntry : environment)
+        environmentPointers.push_back(strEntry.data());
+    environmentPointers.push_back(nullptr);
+    char* apArguments[] = {const_cast<char*>(strBinary.c_str()), nullptr};
 
     const pid_t nPid = fork();
     if (nPid != 0)
@@ -39,7 +62,7 @@ pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strB
     close(nErr);
     if (pfnBeforeExec)
         pfnBeforeExec();
-    execl(strBinary.c_str(), strBinary.c_str(), static_cast<char*>(nullptr));
+    execve(strBinary.c_str(), apArguments, environmentPointers.data());
     _exit(127);
 }
 

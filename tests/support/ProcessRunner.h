@@ -4,13 +4,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 // Forks the binary with the folder as its working directory, no arguments and
 // its standard output and error captured to "stdout.txt" and "stderr.txt"
 // there. pfnBeforeExec, when given, runs in the child right before the exec
-// and may make only async-signal-safe calls. The child's pid, or -1.
-pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)() = nullptr);
+// and may make only async-signal-safe calls. The child gets this process's
+// environment, with each "NAME=value" of extraEnvironment in place of the
+// variable of that name. The child's pid, or -1.
+pid_t StartCapturedProcess(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)() = nullptr,
+                           const std::vector<std::string>& extraEnvironment = {});
 
 // Waits until the folder's captured standard output contains the text.
 bool WaitForCapturedOutput(const std::string& strFolder, const std::string& strText, int nTimeoutMs);

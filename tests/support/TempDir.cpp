@@ -1,10 +1,5 @@
 #include "support/TempDir.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,30 +64,4 @@ TempDir::Exists
 bool TempDir::Exists(const std::string& strName) const
 {
     return std::filesystem::exists(File(strName));
-}
-
-/*
-==================
-FindFreeUdpPort
-
-The system picks a free port for a socket bound to port 0; the socket closes
-again at once, leaving the port free for the server.
-==================
-*/
-int FindFreeUdpPort()
-{
-    const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
-    if (nSocket < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = 0;
-    int nPort = 0;
-    socklen_t nLength = sizeof(address);
-    if (bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(nSocket, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
-        nPort = ntohs(address.sin_port);
-    close(nSocket);
-    return nPort;
 }

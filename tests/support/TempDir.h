@@ -3,6 +3,8 @@
 // destruction.
 #pragma once
 
+#include "support/FreeUdpPort.h"
+
 #include <string>
 
 class TempDir
@@ -28,5 +30,3 @@ private:
     std::string m_strPath;
 };
 
-// A UDP port on which nothing listens right now.
-int FindFreeUdpPort();

@@ -180,3 +180,33 @@ TEST_F(QueryResponderTest, GlobalBudget)
     EXPECT_EQ(nAnswered, QUERY_REPLIES_GLOBAL);
 }
 } // namespace
+
+namespace
+{
+TEST_F(QueryResponderTest, SourcesUnderTheirBudgetAreAlwaysAnswered)
+{
+    // Every window, a fresh set of sources each asks as often as its budget
+    // allows, all together exactly the global budget: not one query may be
+    // refused, whichever addresses they come from.
+    CUdpSocket any(true);
+    ASSERT_TRUE(any.IsOpen());
+    const std::vector<u8> query = Request('p', 4);
+    const u32 nSources = QUERY_REPLIES_GLOBAL / QUERY_REPLIES_PER_SOURCE;
+    std::vector<u8> reply;
+    for (u32 nWindow = 0; nWindow < 20; ++nWindow)
+    {
+        for (u32 nSource = 0; nSource < nSources; ++nSource)
+        {
+            // Loopback addresses, so that every reply reaches the asking socket.
+            const u32 nAddress = htonl((127u << 24) | ((100u + nWindow) << 16) | (nSource << 8) | 1u);
+            for (u32 i = 0; i < QUERY_REPLIES_PER_SOURCE; ++i)
+            {
+                ASSERT_EQ(QueryRespond(m_Server.GetSocket(), nAddress, any.GetPort(), query.data(), 15), 1);
+                ASSERT_TRUE(any.Receive(reply, 1000)) << "window " << nWindow << " source " << nSource << " query " << i;
+            }
+        }
+        g_nFakeTick += QUERY_BUDGET_WINDOW_MS;
+    }
+    EXPECT_FALSE(any.Receive(reply, 50));
+}
+} // namespace
