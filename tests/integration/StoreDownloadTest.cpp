@@ -6,6 +6,10 @@
 #include "net/FileHandlers.h"
 #include "shared/network/MessageIds.h"
 #include "store/CServerFileList.h"
+#include "shared/network/CNetwork.h"
+
+#include "RakNetStatistics.h"
+#include "RakPeerInterface.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,10 +291,23 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     ASSERT_EQ(nParts, 1u);
 
     // Ten acknowledgements for one part: one is taken, the rest stop at the
-    // server, so one more part comes and no more.
+    // server, so one more part comes and no more. No frame runs until the
+    // server's library holds all ten, so that they are handled in one receive
+    // step: spread over frames, a later one would answer the part that the
+    // first released, as an honest client's would.
+    RakNet::RakPeerInterface* pServerPeer = g_pNetwork->GetPeer();
+    const RakNet::SystemAddress client = pServerPeer->GetSystemAddressFromIndex(0);
+    auto ReceivedBytes = [&] {
+        RakNet::RakNetStatistics stats;
+        return pServerPeer->GetStatistics(client, &stats) ? stats.runningTotal[RakNet::USER_MESSAGE_BYTES_RECEIVED_PROCESSED] : 0;
+    };
+    const u64 nBefore = ReceivedBytes();
     const char aAck[3] = {static_cast<char>(ID_FILE_LIST_REFERENCE_PUSH_ACK), 0, 0};
     for (int i = 0; i < 10; ++i)
         raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    for (int i = 0; i < 5000 && ReceivedBytes() < nBefore + 30; ++i)
+        usleep(1000);
+    ASSERT_GE(ReceivedBytes(), nBefore + 30);
     Pump(3000, [&] { return nParts >= 2; });
     Pump(300, [] { return false; });
     EXPECT_EQ(nParts, 2u);
