@@ -296,6 +296,44 @@ TEST_F(PickupObjectTest, AutomaticMoneyHealthAndArmourPickupsRaiseThePlayersValu
     }
 }
 
+TEST_F(PickupObjectTest, PickupMovesReachThePlayersThatHaveItAfterTheMove)
+{
+    CPlayerClient& alpha = PlayerAtOrigin("Alpha");
+    CPlayerClient& beta = SpawnedClient("Beta");
+    ReportAt(beta, 500.0f, 0.0f, 0.0f);
+    const i32 nId = F()->CreatePickup(1240, 0, 1, 1.0f, 0.0f, 0.0f, 255, 0);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_PICKUP_CREATE) != nullptr; }));
+    const u32 nKey = Pickup(nId)->GetKey();
+
+    // Near the origin: alpha gets 217 with x, y and z in that order.
+    alpha.Clear();
+    EXPECT_EQ(F()->SetPickupPosition(nId, 2.0f, 3.0f, 4.0f), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_PICKUP_POSITION) != nullptr; }));
+    std::vector<u8> moved;
+    PutU32(moved, nKey);
+    PutF32(moved, 2.0f);
+    PutF32(moved, 3.0f);
+    PutF32(moved, 4.0f);
+    EXPECT_EQ(alpha.Find(ID_PICKUP_POSITION)->payload, moved);
+
+    // Next to beta: alpha loses it without a 217, beta gets 214 and then 217.
+    alpha.Clear();
+    beta.Clear();
+    F()->SetPickupPosition(nId, 499.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return beta.Find(ID_PICKUP_POSITION) && alpha.Find(ID_PICKUP_DESTROY); }));
+    std::vector<u32> ids = beta.Ids();
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [](u32 n) { return n < ID_PICKUP_CREATE || n > ID_PICKUP_REFRESH; }), ids.end());
+    EXPECT_EQ(ids, (std::vector<u32>{ID_PICKUP_CREATE, ID_PICKUP_POSITION}));
+    EXPECT_EQ(alpha.Count(ID_PICKUP_POSITION), 0u);
+
+    // The same world again sends and streams nothing; the same alpha still sends 216.
+    beta.Clear();
+    EXPECT_EQ(F()->SetPickupWorld(nId, 0), 1);
+    EXPECT_EQ(F()->SetPickupAlpha(nId, 255), 1);
+    ASSERT_TRUE(RunUntil([&] { return beta.Find(ID_PICKUP_ALPHA) != nullptr; }));
+    EXPECT_EQ(beta.Count(ID_PICKUP_DESTROY) + beta.Count(ID_PICKUP_CREATE), 0u);
+}
+
 TEST_F(PickupObjectTest, PluginDeletingThePickupInsideItsEventFreesItAfterTheClaim)
 {
     CPlayerClient& alpha = PlayerAtOrigin("Alpha");
