@@ -1,14 +1,9 @@
-// The server settings entries of the plugin function table.
-//
-// These entries need the server object (CServer); they work on its settings, take no id and cannot fail once it exists.
-// The options block (world floats, world byte, option bits, 33 to 70) is built.
-// Until that code exists each entry does what an entry does without its
-// subsystem (as during a plugin's init): nothing, and it returns its failure
-// result. Whoever builds the subsystem replaces the body of an entry here and
-// keeps the rest of the conventions (see FunctionTable.h):
-//   - while g_pServer is null (plugin init, or pools being dismantled) the
-//     entry returns exactly the failure result written below;
-//   - an id that names nothing gives the same failure result.
+// The server settings entries of the plugin function table: the server's
+// name, player limit, password and mode text, the world bounds, the clock
+// and its seven-value block, the world values, the option bits, the join
+// and death message switches and the forced respawn height. They take no
+// id; while g_pServer is null (plugin init, or the server being dismantled)
+// each returns the failure result written at it (see FunctionTable.h).
 #include "plugins/FunctionTable.h"
 
 #include "core/CServer.h"

@@ -1,16 +1,9 @@
-// The world entries of the plugin function table.
-//
-// These entries need the world tables (explosions, hidden map objects, weapon
-// data, key binds, markers, screen images and texts, radio streams, classes,
-// spawn screen); the area effects 77 and 78 are built, and so is the class
-// entry 125, since the server adds its default class through it.
-// Until that code exists each entry does what an entry does without its
-// subsystem (as during a plugin's init): nothing, and it returns its failure
-// result. Whoever builds the subsystem replaces the body of an entry here and
-// keeps the rest of the conventions (see FunctionTable.h):
-//   - while g_pServer is null (plugin init, or pools being dismantled) the
-//     entry returns exactly the failure result written below;
-//   - an id that names nothing gives the same failure result.
+// The world entries of the plugin function table: explosions and point
+// events, hidden map objects, weapon data, key binds, map markers, screen
+// images and texts, radio streams, classes and the spawn screen. While
+// g_pServer is null (plugin init, or the server being dismantled) each
+// entry returns the failure result written at it, and an id that names
+// nothing gives the same result (see FunctionTable.h).
 #include "plugins/FunctionTable.h"
 
 #include "core/CServer.h"

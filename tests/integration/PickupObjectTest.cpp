@@ -248,6 +248,92 @@ TEST_F(PickupObjectTest, AutomaticWeaponPickupsGiveTheirWeapon)
     EXPECT_EQ(alpha.Count(ID_SET_WEAPON), 0u);
 }
 
+TEST_F(PickupObjectTest, AutomaticMoneyHealthAndArmourPickupsRaiseThePlayersValues)
+{
+    CPlayerClient& alpha = PlayerAtOrigin("Alpha");
+    CPlayer* pAlpha = PlayerOf(alpha);
+    pAlpha->SetMoney(0xFFFFFFF0u, false);
+    pAlpha->SetHealth(90, false);
+    pAlpha->SetArmour(80, false);
+    struct SCase
+    {
+        u32 nModel;
+        u32 nMessage;
+        bool bSent;
+        u32 nValue; // the value afterwards, as the last field of the message
+    };
+    // Money wraps in 32 bits; health and armour stop at 100, and a full
+    // value sends nothing, yet the pickup is still collected.
+    const SCase cases[] = {{337, ID_SET_MONEY, true, 84},
+                           {366, ID_SET_HEALTH, true, 100},
+                           {366, ID_SET_HEALTH, false, 100},
+                           {368, ID_SET_ARMOUR, true, 100}};
+    for (const SCase& c : cases)
+    {
+        const i32 nId = F()->CreatePickup(static_cast<i32>(c.nModel), 0, c.nModel == 337 ? 100 : 30, 1.0f, 0.0f, 0.0f,
+                                          255, 1);
+        ASSERT_GE(nId, 0);
+        ASSERT_TRUE(RunUntil([&] { return F()->IsPickupStreamedForPlayer(nId, IdOf(alpha)) == 1; }));
+        alpha.Clear();
+        const i32 nPicked = m_pRecorder->calls[SLOT_PICKED_UP];
+        EXPECT_TRUE(ClaimAndWait(alpha, Pickup(nId)->GetKey())) << c.nModel;
+        EXPECT_EQ(m_pRecorder->calls[SLOT_PICKED_UP], nPicked + 1) << c.nModel;
+        const u32 nValue = c.nModel == 337 ? pAlpha->GetMoney() : c.nModel == 366 ? pAlpha->GetHealth() : pAlpha->GetArmour();
+        EXPECT_EQ(nValue, c.nValue) << c.nModel;
+        if (c.bSent)
+        {
+            ASSERT_TRUE(RunUntil([&] { return alpha.Find(c.nMessage) != nullptr; })) << c.nModel;
+            const std::vector<u8>& payload = alpha.Find(c.nMessage)->payload;
+            const u32 nSent = c.nModel == 337 ? GetU32(payload, 0) : payload.back();
+            EXPECT_EQ(nSent, c.nValue) << c.nModel;
+        }
+        else
+        {
+            Settle(10);
+        }
+        EXPECT_EQ(alpha.Count(c.nMessage), c.bSent ? 1u : 0u) << c.nModel;
+        F()->DeletePickup(nId);
+    }
+}
+
+TEST_F(PickupObjectTest, PickupMovesReachThePlayersThatHaveItAfterTheMove)
+{
+    CPlayerClient& alpha = PlayerAtOrigin("Alpha");
+    CPlayerClient& beta = SpawnedClient("Beta");
+    ReportAt(beta, 500.0f, 0.0f, 0.0f);
+    const i32 nId = F()->CreatePickup(1240, 0, 1, 1.0f, 0.0f, 0.0f, 255, 0);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_PICKUP_CREATE) != nullptr; }));
+    const u32 nKey = Pickup(nId)->GetKey();
+
+    // Near the origin: alpha gets 217 with x, y and z in that order.
+    alpha.Clear();
+    EXPECT_EQ(F()->SetPickupPosition(nId, 2.0f, 3.0f, 4.0f), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_PICKUP_POSITION) != nullptr; }));
+    std::vector<u8> moved;
+    PutU32(moved, nKey);
+    PutF32(moved, 2.0f);
+    PutF32(moved, 3.0f);
+    PutF32(moved, 4.0f);
+    EXPECT_EQ(alpha.Find(ID_PICKUP_POSITION)->payload, moved);
+
+    // Next to beta: alpha loses it without a 217, beta gets 214 and then 217.
+    alpha.Clear();
+    beta.Clear();
+    F()->SetPickupPosition(nId, 499.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return beta.Find(ID_PICKUP_POSITION) && alpha.Find(ID_PICKUP_DESTROY); }));
+    std::vector<u32> ids = beta.Ids();
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [](u32 n) { return n < ID_PICKUP_CREATE || n > ID_PICKUP_REFRESH; }), ids.end());
+    EXPECT_EQ(ids, (std::vector<u32>{ID_PICKUP_CREATE, ID_PICKUP_POSITION}));
+    EXPECT_EQ(alpha.Count(ID_PICKUP_POSITION), 0u);
+
+    // The same world again sends and streams nothing; the same alpha still sends 216.
+    beta.Clear();
+    EXPECT_EQ(F()->SetPickupWorld(nId, 0), 1);
+    EXPECT_EQ(F()->SetPickupAlpha(nId, 255), 1);
+    ASSERT_TRUE(RunUntil([&] { return beta.Find(ID_PICKUP_ALPHA) != nullptr; }));
+    EXPECT_EQ(beta.Count(ID_PICKUP_DESTROY) + beta.Count(ID_PICKUP_CREATE), 0u);
+}
+
 TEST_F(PickupObjectTest, PluginDeletingThePickupInsideItsEventFreesItAfterTheClaim)
 {
     CPlayerClient& alpha = PlayerAtOrigin("Alpha");
