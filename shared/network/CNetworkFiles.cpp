@@ -47,6 +47,15 @@ public:
             return RakNet::RR_CONTINUE_PROCESSING;
         }
     }
+
+    // A recipient that left after its last part but before answering it
+    // would keep its count for good (the library reports no aborted push
+    // then), and a newcomer on its address would inherit it.
+    void OnClosedConnection(const RakNet::SystemAddress& address, RakNet::RakNetGUID,
+                            RakNet::PI2_LostConnectionReason) override
+    {
+        g_ServerFileListCB.OnSendAborted(address);
+    }
 };
 } // namespace
 

@@ -313,6 +313,73 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     EXPECT_EQ(nParts, 2u);
 }
 
+TEST_F(StoreRoadTest, AnUnansweredLastPartIsForgottenWhenItsRecipientLeaves)
+{
+    WriteStoreFile("small.bin", "one part");
+    WriteStoreFile("big.bin", Pattern(6 * 1048576, 7));
+    m_Server.Start();
+    // A bare peer that leaves without answering its last part and comes back
+    // from the same address.
+    CPlayerClient raw;
+    ASSERT_TRUE(raw.Connect(static_cast<u16>(m_Server.Port())));
+    u32 nParts = 0;
+    bool bJoined = false;
+    auto Pump = [&](int nFrames, auto pred) {
+        for (int i = 0; i < nFrames && !pred(); ++i)
+        {
+            m_Server.RunFrame();
+            for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
+            {
+                if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
+                    ++nParts;
+                if (p->length > 0 && p->data[0] == ID_JOIN_ACCEPTED)
+                    bJoined = true;
+            }
+            usleep(2000);
+        }
+    };
+    auto Request = [&](const std::string& strContents) {
+        const Sha1Hash hash = Sha1Of(strContents);
+        std::vector<u8> request = {1, 0, 0};
+        request.insert(request.end(), hash.begin(), hash.end());
+        raw.Send(ID_FILE_REQUEST, request);
+    };
+    raw.Send(ID_JOIN_REQUEST, JoinRequest("Leaver"));
+    Pump(1500, [&] { return bJoined; });
+    ASSERT_TRUE(bJoined);
+    Request("one part");
+    Pump(3000, [&] { return nParts >= 1; });
+    ASSERT_EQ(nParts, 1u);
+
+    raw.Disconnect();
+    Pump(3000, [&] { return g_pServer->GetPlayerPool()->GetPlayer(0) == nullptr; });
+    ASSERT_EQ(g_pServer->GetPlayerPool()->GetPlayer(0), nullptr);
+    bool bStarted = false;
+    Pump(3000, [&] {
+        bStarted = bStarted || raw.m_pPeer->Connect("127.0.0.1", static_cast<u16>(m_Server.Port()), "", 1) ==
+                                   RakNet::CONNECTION_ATTEMPT_STARTED;
+        return bStarted && g_pServer->GetConnectionState(0) == 1;
+    });
+    ASSERT_EQ(g_pServer->GetConnectionState(0), 1);
+    bJoined = false;
+    nParts = 0;
+    raw.Send(ID_JOIN_REQUEST, JoinRequest("Again"));
+    Pump(1500, [&] { return bJoined; });
+    ASSERT_TRUE(bJoined);
+    Request(Pattern(6 * 1048576, 7));
+    Pump(3000, [&] { return nParts >= 1; });
+    ASSERT_EQ(nParts, 1u);
+
+    // Two acknowledgements for one part: the newcomer inherits no count, so
+    // one more part comes and no more.
+    const char aAck[3] = {static_cast<char>(ID_FILE_LIST_REFERENCE_PUSH_ACK), 0, 0};
+    for (int i = 0; i < 2; ++i)
+        raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    Pump(3000, [&] { return nParts >= 2; });
+    Pump(300, [] { return false; });
+    EXPECT_EQ(nParts, 2u);
+}
+
 TEST_F(StoreRoadTest, AStoreWithALinkCycleAndAFifoStarts)
 {
     WriteStoreFile("inner/file.txt", "inner");
