@@ -381,7 +381,9 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         EXPECT_EQ(m_pRecorder->calls[29], nDeleted + 1);
         EXPECT_EQ(m_pRecorder->args[29][1], nId);
         EXPECT_EQ(m_pRecorder->args[29][2], 1);
-        EXPECT_EQ(m_pRecorder->calls[15], 0);
+        // A driver who sat, and whom the plugins were told of, is taken out
+        // by the deletion with an exit event; a refused one never sat.
+        EXPECT_EQ(m_pRecorder->calls[15], c.nSlot == 14 ? 1 : 0);
         EXPECT_EQ(pPlayer->GetEntryState(), 0);
         EXPECT_EQ(pPlayer->GetVehicleId(), 0);
     }
