@@ -650,6 +650,7 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
     {
         RESPAWN,
         EJECT,
+        WORLD,
         DELETE
     };
     struct SCase
@@ -663,6 +664,8 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
         {"respawn, deleted in the first exit event", RESPAWN, true},
         {"position set with eject", EJECT, false},
         {"position set with eject, deleted in the first exit event", EJECT, true},
+        {"world change", WORLD, false},
+        {"world change, deleted in the first exit event", WORLD, true},
         {"deletion", DELETE, false},
     };
     for (const SCase& c : cases)
@@ -681,6 +684,9 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
             break;
         case EJECT:
             EXPECT_EQ(g_pServerFunctions->SetVehiclePosition(nId, 20.0f, 0.0f, 3.0f, 1), 1);
+            break;
+        case WORLD:
+            EXPECT_EQ(g_pServerFunctions->SetVehicleWorld(nId, 2), 1);
             break;
         case DELETE:
             EXPECT_EQ(g_pServerFunctions->DeleteVehicle(nId), 1);
