@@ -651,7 +651,8 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
         RESPAWN,
         EJECT,
         WORLD,
-        DELETE
+        DELETE,
+        DRIVER_WORLD
     };
     struct SCase
     {
@@ -667,6 +668,8 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
         {"world change", WORLD, false},
         {"world change, deleted in the first exit event", WORLD, true},
         {"deletion", DELETE, false},
+        // The driver's own update leaves the vehicle and finds it gone.
+        {"driver's world change, deleted in its exit event", DRIVER_WORLD, true},
     };
     for (const SCase& c : cases)
     {
@@ -690,6 +693,9 @@ TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
             break;
         case DELETE:
             EXPECT_EQ(g_pServerFunctions->DeleteVehicle(nId), 1);
+            break;
+        case DRIVER_WORLD:
+            EXPECT_EQ(g_pServerFunctions->SetPlayerWorld(nDriver, 2), 1);
             break;
         }
 
