@@ -349,10 +349,13 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
     {
         const char* szName;
         i32 nSlot;
+        bool bPassenger;
     };
     CPlayerClient& client = StandingClient("Deleter", 0.0f, 0.0f, 3.0f);
     CPlayer* pPlayer = PlayerOf(client);
-    for (const SCase& c : {SCase{"request event", 13}, SCase{"enter event", 14}})
+    i32 nExits = 0;
+    for (const SCase& c : {SCase{"request event", 13, false}, SCase{"driver's enter event", 14, false},
+                           SCase{"passenger's enter event", 14, true}})
     {
         SCOPED_TRACE(c.szName);
         const i32 nId = NewVehicle(130, 2.0f, 0.0f, 3.0f);
@@ -361,7 +364,10 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         s_nHookSlot = c.nSlot;
         m_pRecorder->pfnHook = &DeleteVehicleInEvent;
 
-        Request(client, static_cast<u16>(nId), 15, 1, 18);
+        if (c.bPassenger)
+            Request(client, static_cast<u16>(nId), 11, 4, 17);
+        else
+            Request(client, static_cast<u16>(nId), 15, 1, 18);
         if (c.nSlot == 13)
         {
             const SMessage* pRefusal = Last(client, ID_ENTER_VEHICLE_REFUSED);
@@ -370,8 +376,13 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         }
         else
         {
-            SendDriver(client, DriverHeader(static_cast<u16>(nId)), VehicleRecord(2.0f, 0.0f, 3.0f));
-            ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[14] > 0; }));
+            const i32 nEntered = m_pRecorder->calls[14];
+            if (c.bPassenger)
+                SendPassenger(client, static_cast<u16>(nId), 1);
+            else
+                SendDriver(client, DriverHeader(static_cast<u16>(nId)), VehicleRecord(2.0f, 0.0f, 3.0f));
+            ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[14] > nEntered; }));
+            ++nExits;
         }
         Settle();
         m_pRecorder->pfnHook = nullptr;
@@ -381,9 +392,11 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         EXPECT_EQ(m_pRecorder->calls[29], nDeleted + 1);
         EXPECT_EQ(m_pRecorder->args[29][1], nId);
         EXPECT_EQ(m_pRecorder->args[29][2], 1);
-        // A driver who sat, and whom the plugins were told of, is taken out
-        // by the deletion with an exit event; a refused one never sat.
-        EXPECT_EQ(m_pRecorder->calls[15], c.nSlot == 14 ? 1 : 0);
+        // An occupant who sat, and whom the plugins were told of, is taken
+        // out by the deletion with an exit event; a refused one never sat.
+        EXPECT_EQ(m_pRecorder->calls[15], nExits);
+        if (nExits > 0)
+            EXPECT_EQ(m_pRecorder->args[15][1], nId);
         EXPECT_EQ(pPlayer->GetEntryState(), 0);
         EXPECT_EQ(pPlayer->GetVehicleId(), 0);
     }
