@@ -547,8 +547,7 @@ CPlayer::ConfirmDriverEntry
 
 True when the player sits in the driver seat after the call. The enter
 event may delete the vehicle or move the player: the syncer is set only for
-a player who is still its seated driver, and a vehicle being deleted is
-left without an exit event.
+a player who is still its seated driver.
 ==================
 */
 bool CPlayer::ConfirmDriverEntry(CVehicle* pVehicle)
@@ -596,8 +595,8 @@ bool CPlayer::ConfirmDriverEntry(CVehicle* pVehicle)
         pVehicle->SetSyncType(CVehicle::SYNC_DRIVER);
         pVehicle->SetSyncer(m_nId);
     }
-    else if (pVehicle->IsPendingDeletion() && IsSeatedIn(pVehicle))
-        LeaveVehicle(false);
+    // A vehicle deleted by the event takes its occupants out, with their
+    // exit events, when the last lock goes.
     pVehicle->Unlock();
     return bSeated;
 }
@@ -663,8 +662,6 @@ bool CPlayer::ConfirmPassengerEntry(CVehicle* pVehicle, i32 nSeat)
     pVehicle->Lock();
     g_pPluginManager->OnPlayerEnterVehicle(this, pVehicle, nSeat + 1);
     const bool bSeated = !m_bDeletePending && !pVehicle->IsPendingDeletion() && IsSeatedIn(pVehicle);
-    if (!bSeated && pVehicle->IsPendingDeletion() && IsSeatedIn(pVehicle))
-        LeaveVehicle(false);
     pVehicle->Unlock();
     return bSeated;
 }

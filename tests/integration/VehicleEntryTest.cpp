@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -348,10 +349,13 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
     {
         const char* szName;
         i32 nSlot;
+        bool bPassenger;
     };
     CPlayerClient& client = StandingClient("Deleter", 0.0f, 0.0f, 3.0f);
     CPlayer* pPlayer = PlayerOf(client);
-    for (const SCase& c : {SCase{"request event", 13}, SCase{"enter event", 14}})
+    i32 nExits = 0;
+    for (const SCase& c : {SCase{"request event", 13, false}, SCase{"driver's enter event", 14, false},
+                           SCase{"passenger's enter event", 14, true}})
     {
         SCOPED_TRACE(c.szName);
         const i32 nId = NewVehicle(130, 2.0f, 0.0f, 3.0f);
@@ -360,7 +364,10 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         s_nHookSlot = c.nSlot;
         m_pRecorder->pfnHook = &DeleteVehicleInEvent;
 
-        Request(client, static_cast<u16>(nId), 15, 1, 18);
+        if (c.bPassenger)
+            Request(client, static_cast<u16>(nId), 11, 4, 17);
+        else
+            Request(client, static_cast<u16>(nId), 15, 1, 18);
         if (c.nSlot == 13)
         {
             const SMessage* pRefusal = Last(client, ID_ENTER_VEHICLE_REFUSED);
@@ -369,8 +376,13 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         }
         else
         {
-            SendDriver(client, DriverHeader(static_cast<u16>(nId)), VehicleRecord(2.0f, 0.0f, 3.0f));
-            ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[14] > 0; }));
+            const i32 nEntered = m_pRecorder->calls[14];
+            if (c.bPassenger)
+                SendPassenger(client, static_cast<u16>(nId), 1);
+            else
+                SendDriver(client, DriverHeader(static_cast<u16>(nId)), VehicleRecord(2.0f, 0.0f, 3.0f));
+            ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[14] > nEntered; }));
+            ++nExits;
         }
         Settle();
         m_pRecorder->pfnHook = nullptr;
@@ -380,7 +392,11 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         EXPECT_EQ(m_pRecorder->calls[29], nDeleted + 1);
         EXPECT_EQ(m_pRecorder->args[29][1], nId);
         EXPECT_EQ(m_pRecorder->args[29][2], 1);
-        EXPECT_EQ(m_pRecorder->calls[15], 0);
+        // An occupant who sat, and whom the plugins were told of, is taken
+        // out by the deletion with an exit event; a refused one never sat.
+        EXPECT_EQ(m_pRecorder->calls[15], nExits);
+        if (nExits > 0)
+            EXPECT_EQ(m_pRecorder->args[15][1], nId);
         EXPECT_EQ(pPlayer->GetEntryState(), 0);
         EXPECT_EQ(pPlayer->GetVehicleId(), 0);
     }
@@ -565,6 +581,265 @@ TEST_F(VehicleEntryTest, StandingOnAVehicleFollowsIt)
     SendOnFoot(client, record);
     ASSERT_TRUE(RunUntil([&] { return PlayerOf(client)->GetContactId() == 0; }));
     EXPECT_EQ(g_pServerFunctions->GetPlayerStandingOnVehicle(IdOf(client)), -1);
+}
+
+namespace
+{
+// The vehicle events in the order the plugins heard them: slot, first and
+// second argument.
+struct SEvent
+{
+    i32 nSlot, nArg0, nArg1;
+    bool operator==(const SEvent&) const = default;
+};
+std::vector<SEvent> s_Events;
+i32 s_nDeleteInFirstExit = 0;
+
+void LogVehicleEvents(RecorderControl* pControl, int32_t nSlot)
+{
+    if (nSlot != 11 && nSlot != 15 && nSlot != 19 && nSlot != 21 && nSlot != 29)
+        return;
+    s_Events.push_back({nSlot, pControl->args[nSlot][0], pControl->args[nSlot][1]});
+    if (nSlot == 15 && s_nDeleteInFirstExit != 0)
+    {
+        g_pServer->GetVehiclePool()->Delete(s_nDeleteInFirstExit);
+        s_nDeleteInFirstExit = 0;
+    }
+}
+} // namespace
+
+// A driver and a passenger in one vehicle, for the ways the server takes
+// them out.
+class VehicleExitTest : public VehicleEntryTest
+{
+protected:
+    void SetUp() override
+    {
+        VehicleEntryTest::SetUp();
+        s_Events.clear();
+        s_nDeleteInFirstExit = 0;
+    }
+    void TearDown() override
+    {
+        if (m_pRecorder)
+            m_pRecorder->pfnHook = nullptr;
+        VehicleEntryTest::TearDown();
+    }
+
+    // Seats the driver, then the passenger in passenger seat 0.
+    i32 SeatBoth(CPlayerClient& driver, CPlayerClient& passenger)
+    {
+        const i32 nId = NewVehicle(130, 2.0f, 0.0f, 3.0f);
+        SeatDriver(driver, static_cast<u16>(nId));
+        Request(passenger, static_cast<u16>(nId), 11, 4, 17);
+        const i32 nEntered = m_pRecorder->calls[14];
+        SendPassenger(passenger, static_cast<u16>(nId), 1);
+        EXPECT_TRUE(RunUntil([&] { return m_pRecorder->calls[14] > nEntered; }));
+        EXPECT_EQ(PlayerOf(driver)->GetEntryState(), 3);
+        EXPECT_EQ(PlayerOf(passenger)->GetEntryState(), 3);
+        s_Events.clear();
+        m_pRecorder->pfnHook = &LogVehicleEvents;
+        return nId;
+    }
+
+    std::vector<SEvent> ExitEvents() const
+    {
+        std::vector<SEvent> exits;
+        for (const SEvent& e : s_Events)
+            if (e.nSlot == 15)
+                exits.push_back(e);
+        return exits;
+    }
+};
+
+TEST_F(VehicleExitTest, RespawnEjectAndDeletionTakeTheOccupantsOut)
+{
+    CPlayerClient& driver = StandingClient("Pilot", 0.0f, 0.0f, 3.0f);
+    CPlayerClient& passenger = StandingClient("Rider", 1.0f, 0.0f, 3.0f);
+    const i32 nDriver = IdOf(driver);
+    const i32 nPassenger = IdOf(passenger);
+
+    enum EAction
+    {
+        RESPAWN,
+        EJECT,
+        WORLD,
+        DELETE,
+        DRIVER_WORLD
+    };
+    struct SCase
+    {
+        const char* szName;
+        EAction eAction;
+        bool bDeleteInExit;
+    };
+    const SCase cases[] = {
+        {"respawn", RESPAWN, false},
+        {"respawn, deleted in the first exit event", RESPAWN, true},
+        {"position set with eject", EJECT, false},
+        {"position set with eject, deleted in the first exit event", EJECT, true},
+        {"world change", WORLD, false},
+        {"world change, deleted in the first exit event", WORLD, true},
+        {"deletion", DELETE, false},
+        // The driver's own update leaves the vehicle and finds it gone.
+        {"driver's world change, deleted in its exit event", DRIVER_WORLD, true},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const i32 nId = SeatBoth(driver, passenger);
+        const u16 nSpawnCounter = Pool()->GetAt(nId)->GetSpawnCounter();
+        const size_t nDriverPositions = driver.Count(ID_SET_POSITION);
+        const size_t nPassengerPositions = passenger.Count(ID_SET_POSITION);
+        s_nDeleteInFirstExit = c.bDeleteInExit ? nId : 0;
+
+        switch (c.eAction)
+        {
+        case RESPAWN:
+            EXPECT_EQ(g_pServerFunctions->RespawnVehicle(nId), 1);
+            break;
+        case EJECT:
+            EXPECT_EQ(g_pServerFunctions->SetVehiclePosition(nId, 20.0f, 0.0f, 3.0f, 1), 1);
+            break;
+        case WORLD:
+            EXPECT_EQ(g_pServerFunctions->SetVehicleWorld(nId, 2), 1);
+            break;
+        case DELETE:
+            EXPECT_EQ(g_pServerFunctions->DeleteVehicle(nId), 1);
+            break;
+        case DRIVER_WORLD:
+            EXPECT_EQ(g_pServerFunctions->SetPlayerWorld(nDriver, 2), 1);
+            break;
+        }
+
+        // Driver first, then the passenger, each once, whatever the plugin
+        // did to the vehicle in between.
+        EXPECT_EQ(ExitEvents(), (std::vector<SEvent>{{15, nDriver, nId}, {15, nPassenger, nId}}));
+        for (CPlayerClient* pClient : {&driver, &passenger})
+        {
+            CPlayer* pPlayer = PlayerOf(*pClient);
+            ASSERT_NE(pPlayer, nullptr);
+            EXPECT_EQ(pPlayer->GetEntryState(), 0);
+            EXPECT_EQ(pPlayer->GetVehicleId(), 0);
+        }
+
+        CVehicle* pVehicle = Pool()->GetAt(nId);
+        const bool bGone = c.bDeleteInExit || c.eAction == DELETE;
+        EXPECT_EQ(pVehicle == nullptr, bGone);
+        if (bGone)
+        {
+            // The exits come before the deletion event, which comes once;
+            // a vehicle deleted while ejecting is not moved on.
+            ASSERT_FALSE(s_Events.empty());
+            EXPECT_EQ(s_Events.back(), (SEvent{29, 1, nId}));
+            EXPECT_EQ(std::count(s_Events.begin(), s_Events.end(), SEvent{29, 1, nId}), 1);
+            EXPECT_EQ(std::count_if(s_Events.begin(), s_Events.end(), [](const SEvent& e) { return e.nSlot == 19; }), 0);
+        }
+        else
+        {
+            EXPECT_EQ(pVehicle->GetDriver(), CVehicle::NO_PLAYER);
+            EXPECT_EQ(pVehicle->GetPassenger(0), CVehicle::NO_PLAYER);
+            EXPECT_EQ(pVehicle->GetPassengerState(0), CVehicle::SEAT_FREE);
+        }
+        if (c.eAction == RESPAWN && !bGone)
+        {
+            EXPECT_EQ(pVehicle->GetSyncer(), CVehicle::NO_PLAYER);
+            EXPECT_EQ(pVehicle->GetSpawnCounter(), static_cast<u16>(nSpawnCounter + 1));
+            // The respawn event follows in the vehicle's pass.
+            ASSERT_TRUE(RunUntil([&] { return !s_Events.empty() && s_Events.back() == SEvent{21, nId, 0}; }));
+        }
+        if (c.eAction == EJECT)
+        {
+            // Each occupant is told its position, until a plugin deletes the
+            // vehicle: its destruction takes the rest out. The position
+            // event comes after both exits.
+            ASSERT_TRUE(RunUntil([&] {
+                return driver.Count(ID_SET_POSITION) > nDriverPositions &&
+                       (bGone || passenger.Count(ID_SET_POSITION) > nPassengerPositions);
+            }));
+            if (!bGone)
+            {
+                ASSERT_EQ(s_Events.size(), 3u);
+                EXPECT_EQ(s_Events[2], (SEvent{19, nId, 2}));
+                EXPECT_FLOAT_EQ(pVehicle->GetPositionPtr()->x, 20.0f);
+            }
+        }
+        m_pRecorder->pfnHook = nullptr;
+        if (pVehicle)
+            Pool()->Delete(nId);
+        // Back on foot for the next case.
+        driver.Send(ID_ENTRY_HOLD_CLEAR, {});
+        passenger.Send(ID_ENTRY_HOLD_CLEAR, {});
+        ReportAt(driver, 0.0f, 0.0f, 3.0f);
+        ReportAt(passenger, 1.0f, 0.0f, 3.0f);
+    }
+}
+
+TEST_F(VehicleExitTest, LeavingDriverHandsTheSyncToThePassengerBeforeItsExitEvent)
+{
+    CPlayerClient& driver = StandingClient("Pilot", 0.0f, 0.0f, 3.0f);
+    CPlayerClient& passenger = StandingClient("Rider", 1.0f, 0.0f, 3.0f);
+    const i32 nDriver = IdOf(driver);
+    const i32 nPassenger = IdOf(passenger);
+
+    struct SCase
+    {
+        const char* szName;
+        bool bDeath;
+    };
+    for (const SCase& c : {SCase{"on-foot report", false}, SCase{"death", true}})
+    {
+        SCOPED_TRACE(c.szName);
+        const i32 nId = SeatBoth(driver, passenger);
+        CVehicle* pVehicle = Pool()->GetAt(nId);
+        ASSERT_EQ(pVehicle->GetSyncer(), nDriver);
+        const size_t nReleases = driver.Count(ID_VEHICLE_SYNC_RELEASE);
+        const size_t nAssigns = passenger.Count(ID_VEHICLE_SYNC_ASSIGN);
+
+        static u8 s_nSyncerAtExit;
+        static i32 s_nVehicle;
+        s_nSyncerAtExit = 0;
+        s_nVehicle = nId;
+        m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+            LogVehicleEvents(pControl, nSlot);
+            if (nSlot == 15)
+                s_nSyncerAtExit = g_pServer->GetVehiclePool()->GetAt(s_nVehicle)->GetSyncer();
+        };
+        if (c.bDeath)
+            driver.Send(ID_DEATH, {0, 255, 0});
+        else
+        {
+            driver.Send(ID_ENTRY_HOLD_CLEAR, {});
+            SendOnFoot(driver, OnFootAt(0.0f, 0.0f, 3.0f));
+        }
+        ASSERT_TRUE(RunUntil([&] { return !ExitEvents().empty(); }));
+        Settle();
+        m_pRecorder->pfnHook = nullptr;
+
+        EXPECT_EQ(ExitEvents(), (std::vector<SEvent>{{15, nDriver, nId}}));
+        EXPECT_EQ(s_nSyncerAtExit, nPassenger);
+        EXPECT_EQ(pVehicle->GetSyncer(), nPassenger);
+        EXPECT_EQ(pVehicle->GetSyncType(), CVehicle::SYNC_PASSENGER);
+        EXPECT_EQ(pVehicle->GetDriver(), CVehicle::NO_PLAYER);
+        EXPECT_EQ(pVehicle->GetDriverSeatState(), CVehicle::SEAT_FREE);
+        EXPECT_TRUE(RunUntil([&] {
+            return driver.Count(ID_VEHICLE_SYNC_RELEASE) > nReleases && passenger.Count(ID_VEHICLE_SYNC_ASSIGN) > nAssigns;
+        }));
+        if (c.bDeath)
+        {
+            // The exit event comes before the death event.
+            std::vector<SEvent> events;
+            std::copy_if(s_Events.begin(), s_Events.end(), std::back_inserter(events),
+                         [](const SEvent& e) { return e.nSlot == 11 || e.nSlot == 15; });
+            ASSERT_EQ(events.size(), 2u);
+            EXPECT_EQ(events[0].nSlot, 15);
+            EXPECT_EQ(events[1].nSlot, 11);
+            EXPECT_EQ(events[1].nArg0, nDriver);
+        }
+        Pool()->Delete(nId);
+        passenger.Send(ID_ENTRY_HOLD_CLEAR, {});
+        ReportAt(passenger, 1.0f, 0.0f, 3.0f);
+    }
 }
 
 class HandlingRulesRoadTest : public VehicleEntryTest
