@@ -3,6 +3,7 @@
 // weapon names and the weapon data conversions and defaults.
 #include "core/Log.h"
 #include "shared/network/CStoreFileReader.h"
+#include "shared/network/ServerFileListCB.h"
 #include "shared/store/CNetFileList.h"
 #include "shared/store/FileSystem.h"
 #include "store/CCustomWeapons.h"
@@ -366,4 +367,28 @@ TEST(WeaponData, DefaultsOfTheGivenRowsAndTheFieldRules)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CWeaponDataOverrides::GetDefault(c.nWeapon, c.nField), c.fDefault) << c.nWeapon << "/" << c.nField;
+}
+
+// Each part pushed to a recipient answers one acknowledgement from it; spare
+// ones and those of other addresses answer nothing, and a closed connection
+// forgets what it still owed.
+TEST(StorePushGate, OneAcknowledgementPerPartSent)
+{
+    ServerFileListCB gate;
+    RakNet::SystemAddress first("127.0.0.1", 40001);
+    RakNet::SystemAddress second("127.0.0.1", 40002);
+
+    EXPECT_FALSE(gate.TakeAcknowledgement(first));
+    gate.OnFilePush("big.bin", 3u << 20, 0, 1u << 20, false, first, 7);
+    int nTaken = 0;
+    for (int i = 0; i < 10; ++i)
+        nTaken += gate.TakeAcknowledgement(first) ? 1 : 0;
+    EXPECT_EQ(nTaken, 1);
+
+    gate.OnFilePush("big.bin", 3u << 20, 1u << 20, 1u << 20, false, first, 7);
+    gate.OnFilePush("big.bin", 3u << 20, 2u << 20, 1u << 20, true, first, 7);
+    EXPECT_FALSE(gate.TakeAcknowledgement(second));
+    EXPECT_TRUE(gate.TakeAcknowledgement(first));
+    gate.OnSendAborted(first);
+    EXPECT_FALSE(gate.TakeAcknowledgement(first));
 }
