@@ -483,29 +483,8 @@ TEST_F(ClientMessagesTest, RocketsFromAVehicleOfModel155AndDetonationsAtAVehicle
     const i32 nOtherVehicle = pVehicles->New(130, pPlayer->GetWorld(), 12.0f, 10.0f, 5.0f, 0.0f, 1, 1);
     ASSERT_NE(nRocketVehicle, 0);
     ASSERT_NE(nOtherVehicle, 0);
-    for (const std::pair<CPlayerClient*, i32>& seat : {std::pair{pFirst, nRocketVehicle}, std::pair{pSecond, nOtherVehicle}})
-    {
-        CPlayerClient* pClient = seat.first;
-        const i32 nVehicle = seat.second;
-        ASSERT_EQ(Functions()->PutPlayerInVehicle(IdOf(*pClient), nVehicle, 0, 0, 1), 0);
-        DriverSyncHeader header{};
-        header.nVehicleId = static_cast<u16>(nVehicle);
-        header.nHealth = 100;
-        VehicleSyncRecord record{};
-        record.fPosition[0] = pVehicles->GetAt(nVehicle)->GetPositionPtr()->x;
-        record.fPosition[1] = 10.0f;
-        record.fPosition[2] = 5.0f;
-        record.fRotation[3] = 1.0f;
-        record.fHealth = 1000.0f;
-        RakNet::BitStream stream;
-        CPayloadWriter writer(&stream);
-        writer.WriteU32(0);
-        WriteDriverSyncHeader(writer, header);
-        WriteVehicleSyncRecord(writer, record);
-        pClient->Send(ID_DRIVER_SYNC, Bytes(stream));
-        CPlayer* pSeated = PlayerOf(*pClient);
-        ASSERT_TRUE(RunUntil([&] { return pSeated->GetEntryState() == 3; }));
-    }
+    SeatAsDriver(*pFirst, nRocketVehicle, 10.0f, 10.0f, 5.0f);
+    SeatAsDriver(*pSecond, nOtherVehicle, 12.0f, 10.0f, 5.0f);
     RunStreamerRound();
     ASSERT_TRUE(g_pServer->GetStreamer()->IsVehicleStreamedFor(pPlayer, pVehicles->GetAt(nRocketVehicle)));
     ASSERT_TRUE(g_pServer->GetStreamer()->IsVehicleStreamedFor(PlayerOf(*pSecond), pVehicles->GetAt(nRocketVehicle)));
