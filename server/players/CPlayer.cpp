@@ -194,7 +194,12 @@ void CPlayer::SetWorld(i32 nWorld)
     CMarkers::SendAllDestroysTo(this);
     m_nWorld = nNew;
     CMarkers::SendAllCreatesTo(this);
+    // The spectators' events may delete this player: held across them.
+    Lock();
     ReleaseSpectatorsElsewhere();
+    const bool bPending = m_bDeletePending != 0;
+    if (Unlock() || bPending)
+        return;
     g_pServer->GetStreamer()->UpdatePlayer(this);
     m_bMarkersDirty = 1;
 }

@@ -237,3 +237,24 @@ TEST_F(PlayerEntriesTest, PlayerKickedInTheExitEventStopsTheEntry)
         EXPECT_EQ(client.Count(c.nMessage), 0u);
     }
 }
+
+// A world change releases the spectators left behind; a plugin that kicks
+// the player in one of their spectate events ends the change there.
+TEST_F(PlayerEntriesTest, PlayerKickedInASpectatorsEventStopsTheWorldChange)
+{
+    CPlayerClient& watcher = JoinedClient("Watcher");
+    CPlayerClient& target = JoinedClient("Target");
+    ServerFunctionTable* f = Functions();
+    static i32 s_nVictim;
+    s_nVictim = IdOf(target);
+    ASSERT_EQ(f->SetPlayerSpectateTarget(IdOf(watcher), s_nVictim), 1);
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        if (nSlot == 33)
+            pControl->functions->KickPlayer(s_nVictim);
+    };
+    EXPECT_EQ(f->SetPlayerWorld(s_nVictim, 7), 1);
+    m_pRecorder->pfnHook = nullptr;
+    EXPECT_EQ(f->IsPlayerConnected(s_nVictim), 0);
+    EXPECT_EQ(f->GetPlayerSpectateTarget(IdOf(watcher)), -1);
+    EXPECT_TRUE(RunUntil([&] { return target.IsClosed(); }));
+}
