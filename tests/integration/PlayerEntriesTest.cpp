@@ -258,3 +258,20 @@ TEST_F(PlayerEntriesTest, PlayerKickedInASpectatorsEventStopsTheWorldChange)
     EXPECT_EQ(f->GetPlayerSpectateTarget(IdOf(watcher)), -1);
     EXPECT_TRUE(RunUntil([&] { return target.IsClosed(); }));
 }
+
+// The vehicle a player stands on is the contact of its last on-foot report,
+// only while that vehicle exists.
+TEST_F(PlayerEntriesTest, StandingOnAVehicleEndsWithTheVehicle)
+{
+    CPlayerClient& client = SpawnedClient("Roof");
+    const i32 nVehicle = g_pServer->GetVehiclePool()->New(130, PlayerOf(client)->GetWorld(), 10.0f, 10.0f, 10.0f, 0.0f, 1, 1);
+    ASSERT_NE(nVehicle, 0);
+    OnFootSyncRecord record = OnFootAt(0.0f, 0.0f, 1.0f);
+    record.nContactId = static_cast<u16>(nVehicle);
+    const i32 nUpdates = m_pRecorder->calls[12];
+    SendOnFoot(client, record);
+    ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nUpdates; }));
+    EXPECT_EQ(Functions()->GetPlayerStandingOnVehicle(IdOf(client)), nVehicle);
+    ASSERT_TRUE(g_pServer->GetVehiclePool()->Delete(nVehicle));
+    EXPECT_EQ(Functions()->GetPlayerStandingOnVehicle(IdOf(client)), -1);
+}
