@@ -194,7 +194,12 @@ void CPlayer::SetWorld(i32 nWorld)
     CMarkers::SendAllDestroysTo(this);
     m_nWorld = nNew;
     CMarkers::SendAllCreatesTo(this);
+    // The spectators' events may delete this player: held across them.
+    Lock();
     ReleaseSpectatorsElsewhere();
+    const bool bPending = m_bDeletePending != 0;
+    if (Unlock() || bPending)
+        return;
     g_pServer->GetStreamer()->UpdatePlayer(this);
     m_bMarkersDirty = 1;
 }
@@ -341,10 +346,27 @@ void CPlayer::SetPosition(f32 x, f32 y, f32 z, bool bMessage)
     if (!bMessage)
         return;
     g_pServer->GetStreamer()->UpdatePlayer(this);
-    if (m_nEntryState != 0)
-        LeaveVehicle(true);
+    if (m_nEntryState != 0 && !LeaveVehicleHeld())
+        return;
     SendPosition();
     ResetToGround(0.0f);
+}
+
+/*
+==================
+CPlayer::LeaveVehicleHeld
+
+LeaveVehicle with notification, the player held across the exit event: a
+plugin may delete the player there. False when it is gone or going, and
+then nothing more may be done with it.
+==================
+*/
+bool CPlayer::LeaveVehicleHeld()
+{
+    Lock();
+    LeaveVehicle(true);
+    const bool bPending = m_bDeletePending != 0;
+    return !Unlock() && !bPending;
 }
 
 /*
@@ -357,9 +379,8 @@ told with update kind 0.
 */
 void CPlayer::ResetToGround(f32 fOffsetZ)
 {
-    if (m_bDeletePending)
+    if (m_bDeletePending || !LeaveVehicleHeld())
         return;
-    LeaveVehicle(true);
     m_nStateByteA = 0;
     m_nCurrentSlot = 0;
     m_nCurrentWeapon = m_nSlotWeapons[0];

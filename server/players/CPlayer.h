@@ -170,6 +170,7 @@ public:
     void ResetSpeedHistory();
     void ResetToGround(f32 fOffsetZ);
     void LeaveVehicle(bool bNotify);
+    bool LeaveVehicleHeld();
 
     // Vehicle entry and exit (CPlayerVehicle.cpp). EnterVehicle returns a
     // refusal code (0 accepted); PutInVehicle 0 or minus that code.

@@ -179,9 +179,8 @@ CPlayer::ForceClassSelection
 */
 void CPlayer::ForceClassSelection()
 {
-    if (m_bDeletePending)
+    if (m_bDeletePending || !LeaveVehicleHeld())
         return;
-    LeaveVehicle(true);
     m_bSpawned = 0;
     m_bSpawnGranted = 0;
     m_nState = STATE_NOT_SPAWNED;

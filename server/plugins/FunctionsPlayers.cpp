@@ -950,14 +950,17 @@ static int32_t PF_SetPlayerPrivateByte(int32_t playerId, int32_t value)
 }
 
 // 223: GetPlayerStandingOnVehicle: the vehicle contact of the last on-foot
-// report.
+// report, while that vehicle still exists.
 static int32_t PF_GetPlayerStandingOnVehicle(int32_t playerId)
 {
     CPlayer* pPlayer = VehicleEntryPlayer(playerId);
     if (!pPlayer)
         return -1;
     const u16 nContact = pPlayer->GetContactId();
-    return nContact >= 1 && nContact <= CVehiclePool::MAX_VEHICLES ? nContact : -1;
+    if (nContact < 1 || nContact > CVehiclePool::MAX_VEHICLES)
+        return -1;
+    CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
+    return pVehicles && pVehicles->GetAt(nContact) ? nContact : -1;
 }
 
 // 224: GetPlayerStandingOnObject

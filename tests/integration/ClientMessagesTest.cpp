@@ -4,6 +4,8 @@
 // the action relays, sniper shots and projectiles.
 #include "SyncFixture.h"
 
+#include "entities/CVehicle.h"
+#include "entities/CVehiclePool.h"
 #include "net/ClientHandlers.h"
 
 #include <cmath>
@@ -69,12 +71,12 @@ std::vector<u8> ProjectileLaunch(u8 nWeapon, f32 x, f32 y, f32 z)
     PutF32(out, 0.0f);
     return out;
 }
-std::vector<u8> Detonation(u16 nProjectileId, f32 x, f32 y, f32 z)
+std::vector<u8> Detonation(u16 nProjectileId, f32 x, f32 y, f32 z, u16 nVehicleId = 0)
 {
     std::vector<u8> out{static_cast<u8>(nProjectileId >> 8), static_cast<u8>(nProjectileId)};
     PutVec3(out, x, y, z);
-    out.push_back(0);
-    out.push_back(0);
+    out.push_back(static_cast<u8>(nVehicleId >> 8));
+    out.push_back(static_cast<u8>(nVehicleId));
     return out;
 }
 // The 202 chat lines a client received, join and leave lines left out.
@@ -465,6 +467,60 @@ TEST_F(ClientMessagesTest, ProjectilesNeedASlotTheWeaponAndToStartNearThePlayer)
     pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nLastId, 10.0f, 10.0f, 5.0f));
     Settle();
     EXPECT_EQ(pSecond->Count(ID_EXPLOSION), 1u);
+}
+
+// Rockets also come from a seat in a vehicle of model 155 (and only rockets,
+// and only that model); a detonation relative to a vehicle explodes there
+// for a player who has it streamed in, and frees the slot even without one.
+TEST_F(ClientMessagesTest, RocketsFromAVehicleOfModel155AndDetonationsAtAVehicle)
+{
+    CPlayerClient* pFirst = nullptr;
+    CPlayerClient* pSecond = nullptr;
+    SpawnPair(pFirst, pSecond);
+    CPlayer* pPlayer = PlayerOf(*pFirst);
+    CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
+    const i32 nRocketVehicle = pVehicles->New(155, pPlayer->GetWorld(), 10.0f, 10.0f, 5.0f, 0.0f, 1, 1);
+    const i32 nOtherVehicle = pVehicles->New(130, pPlayer->GetWorld(), 12.0f, 10.0f, 5.0f, 0.0f, 1, 1);
+    ASSERT_NE(nRocketVehicle, 0);
+    ASSERT_NE(nOtherVehicle, 0);
+    SeatAsDriver(*pFirst, nRocketVehicle, 10.0f, 10.0f, 5.0f);
+    SeatAsDriver(*pSecond, nOtherVehicle, 12.0f, 10.0f, 5.0f);
+    RunStreamerRound();
+    ASSERT_TRUE(g_pServer->GetStreamer()->IsVehicleStreamedFor(pPlayer, pVehicles->GetAt(nRocketVehicle)));
+    ASSERT_TRUE(g_pServer->GetStreamer()->IsVehicleStreamedFor(PlayerOf(*pSecond), pVehicles->GetAt(nRocketVehicle)));
+    pFirst->Clear();
+    pSecond->Clear();
+
+    // Weapon 16 is not held: only the seat allows it; a grenade (12) never
+    // comes from a seat, nor a rocket from another model.
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(12, 10.0f, 12.0f, 5.0f));
+    pSecond->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 12.0f, 12.0f, 5.0f));
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(16, 10.0f, 12.0f, 5.0f));
+    pFirst->Send(ID_PROJECTILE_LAUNCH, ProjectileLaunch(30, 10.0f, 12.0f, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Count(ID_PLAYER_PROJECTILE) == 2 && pFirst->Count(ID_PLAYER_PROJECTILE) == 2; }));
+    Settle();
+    EXPECT_EQ(pFirst->Count(ID_PLAYER_PROJECTILE), 2u);
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_PROJECTILE)->payload[4], 16);
+    EXPECT_EQ(pSecond->Find(ID_PLAYER_PROJECTILE, 1)->payload[4], 30);
+    const u16 nRocketId = GetU16(pSecond->Find(ID_PLAYER_PROJECTILE)->payload, 5);
+    const u16 nSecondRocketId = GetU16(pSecond->Find(ID_PLAYER_PROJECTILE, 1)->payload, 5);
+
+    // At a vehicle that does not exist: no explosion, the slot is free.
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nSecondRocketId, 0.0f, 0.0f, 1.0f, 1999));
+    ASSERT_TRUE(RunUntil([&] { return pPlayer->FindProjectile(nSecondRocketId) == -1; }));
+    // At the vehicle: relative to it, with its id, for the players that have it.
+    pFirst->Send(ID_PROJECTILE_EXPLOSION, Detonation(nRocketId, 0.0f, 0.0f, 1.0f, static_cast<u16>(nRocketVehicle)));
+    ASSERT_TRUE(RunUntil([&] { return pSecond->Find(ID_EXPLOSION) != nullptr; }));
+    Settle();
+    EXPECT_EQ(pSecond->Count(ID_EXPLOSION), 1u);
+    const std::vector<u8>& explosion = pSecond->Find(ID_EXPLOSION)->payload;
+    ASSERT_EQ(explosion.size(), 1u + 12 + 4 + 1 + 2);
+    EXPECT_EQ(explosion[0], 2);
+    EXPECT_EQ(GetU32(explosion, 1), 0u); // the offset as sent, not the world point
+    EXPECT_EQ(GetU32(explosion, 9), 0x3F800000u);
+    EXPECT_EQ(GetU32(explosion, 13), KeyOf(*pFirst));
+    EXPECT_EQ(GetU16(explosion, 18), nRocketVehicle);
+    EXPECT_EQ(pPlayer->FindProjectile(nRocketId), -1);
 }
 
 // The millisecond counter wraps every 49.7 days: the shot interval and the

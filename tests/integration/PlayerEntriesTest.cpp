@@ -4,6 +4,8 @@
 // must not overflow or wrap.
 #include "SyncFixture.h"
 
+#include "entities/CVehiclePool.h"
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -192,4 +194,84 @@ TEST_F(PlayerEntriesTest, KickEntryLogsAndSpectateEntryFollowsWorlds)
     EXPECT_TRUE(RunUntil([&] { return target.IsClosed(); }));
     EXPECT_TRUE(LogHas("Kicking player 'Target' at ID " + std::to_string(nTarget) + " through scripts.\n"));
     EXPECT_EQ(f->IsPlayerConnected(nTarget), 0);
+}
+
+// Moving a seated player, or sending it to class selection, takes it out of
+// its vehicle with the exit event first. A plugin that kicks the player in
+// that event ends the entry there: nothing more is done with the freed player
+// (the sanitizers catch a use after free) and nothing more is sent to it.
+TEST_F(PlayerEntriesTest, PlayerKickedInTheExitEventStopsTheEntry)
+{
+    struct SCase
+    {
+        const char* szName;
+        std::function<int32_t(ServerFunctionTable*, int32_t)> entry;
+        u32 nMessage; // what the entry would send after the exit
+    };
+    const SCase cases[] = {
+        {"position", [](ServerFunctionTable* f, int32_t id) { return f->SetPlayerPosition(id, 20.0f, 0.0f, 3.0f); }, ID_SET_POSITION},
+        {"class selection", [](ServerFunctionTable* f, int32_t id) { return f->ForcePlayerClassSelection(id); }, ID_FORCE_CLASS_SELECT},
+    };
+    static i32 s_nVictim;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CPlayerClient& client = SpawnedClient(std::string("Driver") + c.szName[0]);
+        ReportAt(client, 0.0f, 0.0f, 3.0f);
+        const i32 nVehicle = g_pServer->GetVehiclePool()->New(130, PlayerOf(client)->GetWorld(), 2.0f, 0.0f, 3.0f, 0.0f, 1, 1);
+        ASSERT_NE(nVehicle, 0);
+        SeatAsDriver(client, nVehicle, 2.0f, 0.0f, 3.0f);
+        client.Clear();
+        s_nVictim = IdOf(client);
+        const i32 nExits = m_pRecorder->calls[15];
+        m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+            if (nSlot == 15)
+                pControl->functions->KickPlayer(s_nVictim);
+        };
+        EXPECT_EQ(c.entry(Functions(), s_nVictim), 1);
+        m_pRecorder->pfnHook = nullptr;
+        EXPECT_EQ(m_pRecorder->calls[15], nExits + 1);
+        EXPECT_EQ(Functions()->IsPlayerConnected(s_nVictim), 0);
+        EXPECT_EQ(Functions()->GetVehicleOccupant(nVehicle, 0), 255);
+        ASSERT_TRUE(RunUntil([&] { return client.IsClosed(); }));
+        EXPECT_EQ(client.Count(c.nMessage), 0u);
+    }
+}
+
+// A world change releases the spectators left behind; a plugin that kicks
+// the player in one of their spectate events ends the change there.
+TEST_F(PlayerEntriesTest, PlayerKickedInASpectatorsEventStopsTheWorldChange)
+{
+    CPlayerClient& watcher = JoinedClient("Watcher");
+    CPlayerClient& target = JoinedClient("Target");
+    ServerFunctionTable* f = Functions();
+    static i32 s_nVictim;
+    s_nVictim = IdOf(target);
+    ASSERT_EQ(f->SetPlayerSpectateTarget(IdOf(watcher), s_nVictim), 1);
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        if (nSlot == 33)
+            pControl->functions->KickPlayer(s_nVictim);
+    };
+    EXPECT_EQ(f->SetPlayerWorld(s_nVictim, 7), 1);
+    m_pRecorder->pfnHook = nullptr;
+    EXPECT_EQ(f->IsPlayerConnected(s_nVictim), 0);
+    EXPECT_EQ(f->GetPlayerSpectateTarget(IdOf(watcher)), -1);
+    EXPECT_TRUE(RunUntil([&] { return target.IsClosed(); }));
+}
+
+// The vehicle a player stands on is the contact of its last on-foot report,
+// only while that vehicle exists.
+TEST_F(PlayerEntriesTest, StandingOnAVehicleEndsWithTheVehicle)
+{
+    CPlayerClient& client = SpawnedClient("Roof");
+    const i32 nVehicle = g_pServer->GetVehiclePool()->New(130, PlayerOf(client)->GetWorld(), 10.0f, 10.0f, 10.0f, 0.0f, 1, 1);
+    ASSERT_NE(nVehicle, 0);
+    OnFootSyncRecord record = OnFootAt(0.0f, 0.0f, 1.0f);
+    record.nContactId = static_cast<u16>(nVehicle);
+    const i32 nUpdates = m_pRecorder->calls[12];
+    SendOnFoot(client, record);
+    ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nUpdates; }));
+    EXPECT_EQ(Functions()->GetPlayerStandingOnVehicle(IdOf(client)), nVehicle);
+    ASSERT_TRUE(g_pServer->GetVehiclePool()->Delete(nVehicle));
+    EXPECT_EQ(Functions()->GetPlayerStandingOnVehicle(IdOf(client)), -1);
 }

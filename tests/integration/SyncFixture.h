@@ -125,6 +125,30 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return m_pRecorder->calls[12] > nCalls; }));
     }
 
+    // Seats the client as driver of the vehicle: the function table's
+    // instant put-in, then the driver report at (x, y, z) that confirms it.
+    void SeatAsDriver(CPlayerClient& client, i32 nVehicleId, f32 x, f32 y, f32 z)
+    {
+        ASSERT_EQ(g_pServerFunctions->PutPlayerInVehicle(IdOf(client), nVehicleId, 0, 0, 1), 0);
+        DriverSyncHeader header{};
+        header.nVehicleId = static_cast<u16>(nVehicleId);
+        header.nHealth = 100;
+        VehicleSyncRecord record{};
+        record.fPosition[0] = x;
+        record.fPosition[1] = y;
+        record.fPosition[2] = z;
+        record.fRotation[3] = 1.0f;
+        record.fHealth = 1000.0f;
+        RakNet::BitStream stream;
+        CPayloadWriter writer(&stream);
+        writer.WriteU32(0);
+        WriteDriverSyncHeader(writer, header);
+        WriteVehicleSyncRecord(writer, record);
+        client.Send(ID_DRIVER_SYNC, Bytes(stream));
+        CPlayer* pPlayer = PlayerOf(client);
+        ASSERT_TRUE(RunUntil([&] { return pPlayer->GetEntryState() == 3; }));
+    }
+
     RecorderControl* m_pRecorder = nullptr;
     std::map<const CPlayerClient*, u8> m_nIds;
     std::map<const CPlayerClient*, u32> m_nKeys;
