@@ -11,11 +11,20 @@ namespace
 {
 constexpr u32 kPlayers = 100;
 
-// True once the client's library has nothing left to send or resend to the server.
-bool HasDeliveredEverything(CPlayerClient& client)
+// The bytes of messages the client's library has taken from its send calls.
+u64 PushedBytes(CPlayerClient& client)
 {
     RakNet::RakNetStatistics* pStats = client.m_pPeer->GetStatistics(client.m_pPeer->GetSystemAddressFromIndex(0));
-    if (!pStats)
+    return pStats ? pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] : 0;
+}
+
+// True once the client's library has taken more than nPushedBefore bytes from
+// its send calls (a send is only queued for the library's thread at first)
+// and has nothing left to send or resend to the server.
+bool HasDeliveredEverything(CPlayerClient& client, u64 nPushedBefore)
+{
+    RakNet::RakNetStatistics* pStats = client.m_pPeer->GetStatistics(client.m_pPeer->GetSystemAddressFromIndex(0));
+    if (!pStats || pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] <= nPushedBefore)
         return false;
     for (int i = 0; i < NUMBER_OF_PRIORITIES; ++i)
         if (pStats->messageInSendBuffer[i] != 0)
@@ -58,14 +67,18 @@ TEST_F(MassLeaveTest, SlotsOfPlayersWhoQuitAtOnceAreFreeForNewcomersAtOnce)
 
     // Every quit reaches the server's library before the server handles any
     // (no frame runs meanwhile); then every client goes without a word.
+    std::vector<u64> pushedBefore;
+    for (auto& pClient : m_Clients)
+        pushedBefore.push_back(PushedBytes(*pClient));
     for (auto& pClient : m_Clients)
         pClient->Send(ID_QUIT, {1});
-    for (auto& pClient : m_Clients)
+    for (size_t c = 0; c < m_Clients.size(); ++c)
     {
+        CPlayerClient* pClient = m_Clients[c].get();
         bool bDelivered = false;
         for (int i = 0; i < 5000 && !bDelivered; ++i)
         {
-            bDelivered = HasDeliveredEverything(*pClient);
+            bDelivered = HasDeliveredEverything(*pClient, pushedBefore[c]);
             if (!bDelivered)
                 usleep(2000);
         }
