@@ -6,8 +6,6 @@
 
 #include "net/KeyBindHandlers.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "shared/network/MessageIds.h"
 #include "streaming/CKeyBinds.h"
 
@@ -19,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     static bool s_bStarted = false;
     if (!s_bStarted)
     {
-        g_pPluginManager = new CPluginManager();
-        g_pServerFunctions = g_pPluginManager->GetFunctionTable();
-        FuzzServer::StartServerInTempFolder();
+        FuzzServer::StartServer({.bQuiet = true, .bStayInFolder = true, .bFakeClock = false});
         CKeyBinds::Set(0, 1, 65, 0, 0);
         CKeyBinds::Set(49, 0, 0, 0, 300);
         s_bStarted = true;
