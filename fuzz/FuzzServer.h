@@ -111,6 +111,24 @@ inline int StartServer(const SStartOptions& options)
 
 /*
 ==================
+StartServerOnce
+
+At the first input only: the one server of the run. True on the call that
+started it, so that a target can set up its world after it.
+==================
+*/
+inline bool StartServerOnce(const SStartOptions& options)
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+        return false;
+    StartServer(options);
+    s_bStarted = true;
+    return true;
+}
+
+/*
+==================
 StartServerInTempFolder
 
 The server alone, on the real clock, with the folder kept as the working
@@ -143,6 +161,20 @@ inline CPlayer* EnsurePlayer(u32 nSlot, const char* szName)
     CPlayer* pPlayer = pPool->GetPlayer(nSlot);
     pPlayer->SpawnFromClass();
     return pPlayer;
+}
+
+/*
+==================
+EnsureSenderAndWatcher
+
+The sender of a target's messages in slot 0 and a second player in slot 1
+watching it, both joined and spawned. Returns the sender.
+==================
+*/
+inline CPlayer* EnsureSenderAndWatcher()
+{
+    EnsurePlayer(1, "Watcher");
+    return EnsurePlayer(0, "Fuzzer");
 }
 
 // A message a target's input can pick, and the handler it goes to.

@@ -11,18 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
-    {
-        // The ban list file stays in the fuzz folder: the working folder is
-        // the server's for the whole run.
-        FuzzServer::StartServer({.szName = "client", .szConfig = "adminpass fuzz\n", .bQuiet = true, .bStayInFolder = true});
-        s_bStarted = true;
-    }
+    // The ban list file stays in the fuzz folder: the working folder is the
+    // server's for the whole run.
+    FuzzServer::StartServerOnce({.szName = "client", .szConfig = "adminpass fuzz\n", .bQuiet = true, .bStayInFolder = true});
     if (nSize == 0)
         return 0;
-    FuzzServer::EnsurePlayer(1, "Watcher");
-    CPlayer* pSender = FuzzServer::EnsurePlayer(0, "Fuzzer");
+    CPlayer* pSender = FuzzServer::EnsureSenderAndWatcher();
     // Half the inputs come from an administrator, so kick and ban run.
     pSender->SetAdmin((pData[0] & 0x80) != 0);
 

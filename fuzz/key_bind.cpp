@@ -14,13 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
+    if (FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true, .bFakeClock = false}))
     {
-        FuzzServer::StartServer({.bQuiet = true, .bStayInFolder = true, .bFakeClock = false});
         CKeyBinds::Set(0, 1, 65, 0, 0);
         CKeyBinds::Set(49, 0, 0, 0, 300);
-        s_bStarted = true;
     }
     if (nSize == 0)
         return 0;

@@ -41,13 +41,10 @@ const FuzzServer::SMessage kMessages[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
+    if (FuzzServer::StartServerOnce({.szName = "pickups"}))
     {
-        FuzzServer::StartServer({.szName = "pickups"});
         FuzzServer::EnsurePlayer(0, "Fuzzer");
         PopulateWorld();
-        s_bStarted = true;
     }
     if (nSize == 0)
         return 0;

@@ -19,16 +19,10 @@ const FuzzServer::SMessage kReports[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
-    {
-        FuzzServer::StartServer({.szName = "sync"});
-        s_bStarted = true;
-    }
+    FuzzServer::StartServerOnce({.szName = "sync"});
     if (nSize == 0)
         return 0;
-    FuzzServer::EnsurePlayer(1, "Watcher");
-    FuzzServer::EnsurePlayer(0, "Fuzzer");
+    FuzzServer::EnsureSenderAndWatcher();
 
     FuzzServer::SendFromPlayer0(kReports, pData, nSize);
     // Time moves on by the second byte, so rounds, markers and away run.

@@ -33,14 +33,8 @@ void EnsureVehicles(const CPlayer* pPlayer)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
-    {
-        FuzzServer::StartServer({.bQuiet = true, .bStayInFolder = true});
-        s_bStarted = true;
-    }
-    FuzzServer::EnsurePlayer(1, "Watcher");
-    CPlayer* pPlayer = FuzzServer::EnsurePlayer(0, "Fuzzer");
+    FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true});
+    CPlayer* pPlayer = FuzzServer::EnsureSenderAndWatcher();
     EnsureVehicles(pPlayer);
 
     size_t nAt = 0;

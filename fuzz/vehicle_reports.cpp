@@ -31,16 +31,10 @@ const FuzzServer::SMessage kMessages[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
-    {
-        FuzzServer::StartServer({.szName = "vehicles"});
-        s_bStarted = true;
-    }
+    FuzzServer::StartServerOnce({.szName = "vehicles"});
     if (nSize == 0)
         return 0;
-    FuzzServer::EnsurePlayer(1, "Watcher");
-    FuzzServer::EnsurePlayer(0, "Fuzzer");
+    FuzzServer::EnsureSenderAndWatcher();
     EnsureVehicles();
 
     FuzzServer::SendFromPlayer0(kMessages, pData, nSize);
