@@ -1,8 +1,9 @@
 // FuzzServer: the pieces that the fuzz targets (and the load benchmarks)
 // share: the server's start-up on a fake clock, a joined and spawned player,
-// messages sent through the real handlers and frames between them. Header-only, since every fuzz/*.cpp is a program of its
-// own and there is no library between them; the port choice of the test
-// suite (tests/support/FreeUdpPort.cpp) is built into each.
+// messages sent through the real handlers and frames between them.
+// Header-only, since every fuzz/*.cpp is a program of its own and there is no
+// library between them; the port choice of the test suite
+// (tests/support/FreeUdpPort.cpp) is built into each.
 #pragma once
 
 #include "core/CServer.h"
