@@ -6,16 +6,15 @@
 // server's own work: table walks and message building) or a real RakNet
 // client on loopback (the messages queued in the library too). The other 99
 // players have no connection, so their sends cost only the lookup.
+#include "InProcessServer.h"
+
 #include "core/CServer.h"
-#include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
 #include "streaming/CKeyBinds.h"
 #include "streaming/CMarkers.h"
 #include "streaming/CScreenImages.h"
-#include "support/TestServer.h"
 
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
@@ -24,12 +23,12 @@
 
 #include <unistd.h>
 
-#include <memory>
+#include <cstdlib>
 #include <string>
 
 namespace
 {
-constexpr u32 PLAYER_COUNT = 100;
+using InProcessServer::PLAYER_COUNT;
 
 // An in-process server with every overlay table full, players 1..99 joined
 // without connections and, when asked, a real client connected in slot 0.
@@ -38,10 +37,6 @@ class COverlayWorld
 public:
     explicit COverlayWorld(bool bRealJoiner)
     {
-        m_pManager = std::make_unique<CPluginManager>();
-        g_pPluginManager = m_pManager.get();
-        g_pServerFunctions = m_pManager->GetFunctionTable();
-        m_Server.Start("maxplayers 100\n");
         if (bRealJoiner)
             ConnectClient();
 
@@ -71,16 +66,9 @@ public:
             m_pClient->Shutdown(0);
             RakNet::RakPeerInterface::DestroyInstance(m_pClient);
         }
-        g_pPluginManager = nullptr;
-        g_pServerFunctions = nullptr;
     }
 
-    static void Join(u32 nSlot)
-    {
-        std::string strName = "Bench" + std::to_string(nSlot);
-        char szUID[] = "bench";
-        g_pServer->GetPlayerPool()->New(nSlot, strName.data(), szUID);
-    }
+    static void Join(u32 nSlot) { InProcessServer::JoinPlayer(nSlot); }
     static void Leave(u32 nSlot) { g_pServer->GetPlayerPool()->Delete(static_cast<i32>(nSlot), 0); }
 
     // Lets the library deliver what was queued and drops it at the client.
@@ -116,8 +104,7 @@ private:
         std::abort();
     }
 
-    std::unique_ptr<CPluginManager> m_pManager;
-    TestServer m_Server;
+    InProcessServer::CServerWithPlugins m_Server;
     RakNet::RakPeerInterface* m_pClient = nullptr;
     bool m_bConnected = false;
 };

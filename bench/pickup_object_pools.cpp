@@ -5,25 +5,21 @@
 // state, the allocations of both (none expected), and the resident memory of
 // the whole server with every pool full. The players live in an in-process
 // server; slots without a connection send nothing.
+#include "InProcessServer.h"
+
 #include "core/CServer.h"
 #include "entities/CObjectPool.h"
 #include "entities/CPickupPool.h"
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
 #include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <new>
-#include <string>
 
 namespace
 {
@@ -61,48 +57,20 @@ void operator delete[](void* p, std::size_t) noexcept
 
 namespace
 {
-constexpr u32 PLAYER_COUNT = 100;
+using InProcessServer::PLAYER_COUNT;
 constexpr u32 PICKUP_COUNT = 2000;
 constexpr u32 OBJECT_COUNT = 3000;
 constexpr u32 FRAME_MS = 16;
 constexpr i32 MOTION_MS = 60000;
-
-// Resident memory of the process in KiB, from /proc/self/status.
-long ResidentKiB()
-{
-    FILE* pFile = std::fopen("/proc/self/status", "r");
-    if (!pFile)
-        return -1;
-    char szLine[256];
-    long nKiB = -1;
-    while (std::fgets(szLine, sizeof(szLine), pFile))
-    {
-        if (std::strncmp(szLine, "VmRSS:", 6) == 0)
-            nKiB = std::strtol(szLine + 6, nullptr, 10);
-    }
-    std::fclose(pFile);
-    return nKiB;
-}
 
 class CPoolWorld
 {
 public:
     CPoolWorld()
     {
-        m_pManager = std::make_unique<CPluginManager>();
-        g_pPluginManager = m_pManager.get();
-        g_pServerFunctions = m_pManager->GetFunctionTable();
-        m_Server.Start("maxplayers 100\n");
         // Players on a 10 x 10 grid, 150 apart, around the middle of the map.
         for (u32 i = 0; i < PLAYER_COUNT; ++i)
-        {
-            std::string strName = "Bench" + std::to_string(i);
-            char szUID[] = "bench";
-            g_pServer->GetPlayerPool()->New(i, strName.data(), szUID);
-            CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(i);
-            pPlayer->MarkSpawned();
-            pPlayer->StorePosition(-1150.0f + 150.0f * static_cast<f32>(i % 10), -650.0f + 150.0f * static_cast<f32>(i / 10), 10.0f);
-        }
+            InProcessServer::SpawnPlayer(i)->StorePosition(-1150.0f + 150.0f * static_cast<f32>(i % 10), -650.0f + 150.0f * static_cast<f32>(i / 10), 10.0f);
         // Pickups on a 45 x 45 grid 37 apart (about 50 within 150 of a
         // player), objects on a 55 x 55 grid 42 apart (about 100 within 240).
         for (u32 i = 0; i < PICKUP_COUNT; ++i)
@@ -119,12 +87,6 @@ public:
         }
         StartMotions();
         RunRound();
-    }
-    ~CPoolWorld()
-    {
-        m_Server.Stop();
-        g_pPluginManager = nullptr;
-        g_pServerFunctions = nullptr;
     }
 
     // Every object moves 30 units and turns, over a minute.
@@ -155,12 +117,7 @@ public:
         g_pServer->GetObjectPool()->Process();
     }
 
-    void RunRound()
-    {
-        CStreamer* pStreamer = g_pServer->GetStreamer();
-        for (u32 i = 0; i < PLAYER_COUNT; ++i)
-            pStreamer->UpdatePlayer(g_pServer->GetPlayerPool()->GetPlayer(i));
-    }
+    void RunRound() { InProcessServer::RunStreamingRound(); }
 
     // Mean number of pickups and objects streamed in per player.
     void CountStreamed(f64& fPickups, f64& fObjects) const
@@ -180,8 +137,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CPluginManager> m_pManager;
-    TestServer m_Server;
+    InProcessServer::CServerWithPlugins m_Server;
     bool m_bForward = true;
     u32 m_nMotionStart = 0;
 };
@@ -235,7 +191,7 @@ void BM_ResidentMemoryFullPools(benchmark::State& state)
     CPoolWorld world;
     for (auto _ : state)
         benchmark::DoNotOptimize(g_pServer->GetObjectPool()->GetCount());
-    state.counters["rss_MiB"] = static_cast<f64>(ResidentKiB()) / 1024.0;
+    state.counters["rss_MiB"] = static_cast<f64>(InProcessServer::ResidentKiB()) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryFullPools)->Iterations(1);
 } // namespace

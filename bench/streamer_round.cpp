@@ -3,22 +3,18 @@
 // spread over the map, and one viewer loop over 99 viewers. The players live
 // in an in-process server; slots without a connection send nothing, so only
 // the streamer's own work is measured.
+#include "InProcessServer.h"
+
 #include "core/CServer.h"
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
-#include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
 namespace
 {
-constexpr u32 PLAYER_COUNT = 100;
+using InProcessServer::PLAYER_COUNT;
 
 // An in-process server with 100 spawned players placed by the layout.
 class CStreamerWorld
@@ -26,43 +22,22 @@ class CStreamerWorld
 public:
     explicit CStreamerWorld(bool bSpread)
     {
-        m_pManager = std::make_unique<CPluginManager>();
-        g_pPluginManager = m_pManager.get();
-        g_pServerFunctions = m_pManager->GetFunctionTable();
-        m_Server.Start("maxplayers 100\n");
         for (u32 i = 0; i < PLAYER_COUNT; ++i)
         {
-            std::string strName = "Bench" + std::to_string(i);
-            char szUID[] = "bench";
-            g_pServer->GetPlayerPool()->New(i, strName.data(), szUID);
-            CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(i);
-            pPlayer->MarkSpawned();
             // In range: a 10 x 10 block 5 units apart. Spread: 300 units
             // apart along x and 380 along y, so each sees about two others.
             const f32 fStepX = bSpread ? 300.0f : 5.0f;
             const f32 fStepY = bSpread ? 380.0f : 5.0f;
-            pPlayer->StorePosition(-1500.0f + fStepX * static_cast<f32>(i % 10), -1700.0f + fStepY * static_cast<f32>(i / 10), 10.0f);
+            InProcessServer::SpawnPlayer(i)->StorePosition(-1500.0f + fStepX * static_cast<f32>(i % 10), -1700.0f + fStepY * static_cast<f32>(i / 10), 10.0f);
         }
         // Settle the views: after one round every pair in range is streamed.
         RunRound();
     }
-    ~CStreamerWorld()
-    {
-        m_Server.Stop();
-        g_pPluginManager = nullptr;
-        g_pServerFunctions = nullptr;
-    }
 
-    void RunRound()
-    {
-        CStreamer* pStreamer = g_pServer->GetStreamer();
-        for (u32 i = 0; i < PLAYER_COUNT; ++i)
-            pStreamer->UpdatePlayer(g_pServer->GetPlayerPool()->GetPlayer(i));
-    }
+    void RunRound() { InProcessServer::RunStreamingRound(); }
 
 private:
-    std::unique_ptr<CPluginManager> m_pManager;
-    TestServer m_Server;
+    InProcessServer::CServerWithPlugins m_Server;
 };
 
 void BM_StreamerRoundAllInRange(benchmark::State& state)

@@ -6,62 +6,31 @@
 // streams every vehicle in and the steady update, the steady frame's vehicle
 // work, and the resident memory of the whole server. Slots without a
 // connection send nothing, so only the server's own work is measured.
+#include "InProcessServer.h"
+
 #include "core/CServer.h"
 #include "entities/CVehicle.h"
 #include "entities/CVehiclePool.h"
 #include "players/CPlayer.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "streaming/CStreamer.h"
-#include "support/TestServer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
-#include <string>
-
 namespace
 {
-constexpr u32 PLAYER_COUNT = 100;
+using InProcessServer::PLAYER_COUNT;
 constexpr u32 VEHICLE_COUNT = 1000;
 constexpr f32 SQUARE = 380.0f;
-
-// Resident set size of this process, in KiB (0 when unknown).
-u64 ResidentKiB()
-{
-    FILE* pFile = std::fopen("/proc/self/status", "r");
-    if (!pFile)
-        return 0;
-    char szLine[256];
-    u64 nKiB = 0;
-    while (std::fgets(szLine, sizeof(szLine), pFile))
-    {
-        if (std::strncmp(szLine, "VmRSS:", 6) == 0)
-            nKiB = std::strtoull(szLine + 6, nullptr, 10);
-    }
-    std::fclose(pFile);
-    return nKiB;
-}
 
 class CVehicleWorld
 {
 public:
     CVehicleWorld()
     {
-        m_pManager = std::make_unique<CPluginManager>();
-        g_pPluginManager = m_pManager.get();
-        g_pServerFunctions = m_pManager->GetFunctionTable();
-        m_Server.Start("maxplayers 100\n");
         for (u32 i = 0; i < PLAYER_COUNT; ++i)
         {
-            std::string strName = "Bench" + std::to_string(i);
-            char szUID[] = "bench";
-            g_pServer->GetPlayerPool()->New(i, strName.data(), szUID);
-            CPlayer* pPlayer = g_pServer->GetPlayerPool()->GetPlayer(i);
-            pPlayer->MarkSpawned();
+            CPlayer* pPlayer = InProcessServer::SpawnPlayer(i);
             if (i == 0)
                 pPlayer->StorePosition(0.0f, 0.0f, 10.0f);
             else
@@ -75,12 +44,6 @@ public:
             g_pServer->GetVehiclePool()->New(130 + static_cast<i32>(i % 30), 1, x, y, 10.0f, 0.0f, 1, 1);
         }
         UpdatePlayer0();
-    }
-    ~CVehicleWorld()
-    {
-        m_Server.Stop();
-        g_pPluginManager = nullptr;
-        g_pServerFunctions = nullptr;
     }
 
     static CPlayer* Player0() { return g_pServer->GetPlayerPool()->GetPlayer(0); }
@@ -102,8 +65,7 @@ public:
     }
 
 private:
-    std::unique_ptr<CPluginManager> m_pManager;
-    TestServer m_Server;
+    InProcessServer::CServerWithPlugins m_Server;
 };
 
 void BM_VehiclePassIdle(benchmark::State& state)
@@ -206,7 +168,7 @@ void BM_ResidentMemoryFull(benchmark::State& state)
     CVehicleWorld world;
     for (auto _ : state)
         benchmark::DoNotOptimize(g_pServer->GetVehiclePool()->GetCount());
-    state.counters["rss_MiB"] = static_cast<double>(ResidentKiB()) / 1024.0;
+    state.counters["rss_MiB"] = static_cast<double>(InProcessServer::ResidentKiB()) / 1024.0;
 }
 BENCHMARK(BM_ResidentMemoryFull)->Iterations(1);
 } // namespace

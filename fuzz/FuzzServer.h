@@ -1,18 +1,28 @@
-// FuzzServer: the start-up pieces that the fuzz targets (and the load
-// benchmarks) share. Header-only, since every fuzz/*.cpp is a program of its
-// own and there is no library between them; the port choice of the test
-// suite (tests/support/FreeUdpPort.cpp) is built into each.
+// FuzzServer: the pieces that the fuzz targets (and the load benchmarks)
+// share: the server's start-up on a fake clock, a joined and spawned player,
+// messages sent through the real handlers and frames between them.
+// Header-only, since every fuzz/*.cpp is a program of its own and there is no
+// library between them; the port choice of the test suite
+// (tests/support/FreeUdpPort.cpp) is built into each.
 #pragma once
 
 #include "core/CServer.h"
 #include "core/ServerMain.h"
+#include "platform/Clock.h"
+#include "players/CPlayer.h"
+#include "players/CPlayerPool.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
+#include "shared/network/CNetwork.h"
 #include "support/FreeUdpPort.h"
 
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace FuzzServer
 {
@@ -33,25 +43,173 @@ inline int FreeUdpPort(u32 nAddress)
     return nPort;
 }
 
+// The fake clock of the targets that move time on themselves; it starts well
+// past zero so that "a while ago" is a time too.
+inline u32 g_nTick = 1000000;
+
+inline u32 TickSource()
+{
+    return g_nTick;
+}
+
+// How a target's server starts; the defaults suit a target that sends client
+// messages through the real handlers.
+struct SStartOptions
+{
+    // The folder is /tmp/zelk-fuzz-<name>-XXXXXX (or /tmp/zelk-fuzz-XXXXXX).
+    const char* szName = nullptr;
+    // Lines of server.cfg after the port line.
+    const char* szConfig = "";
+    // Console output goes nowhere (the log lines of every kick and quit would
+    // flood the run's output).
+    bool bQuiet = false;
+    // The folder stays the working folder for the whole run; otherwise the
+    // one before is restored, so that relative corpus paths keep working.
+    bool bStayInFolder = false;
+    // A plugin manager with no plugins, whose function table the handlers use.
+    bool bPluginManager = true;
+    // Time comes from g_nTick.
+    bool bFakeClock = true;
+};
+
+/*
+==================
+StartServer
+
+One server for the whole run, on a port that is free now, reading its
+server.cfg from a folder of its own. Returns the port.
+==================
+*/
+inline int StartServer(const SStartOptions& options)
+{
+    char szPrevious[4096];
+    std::string strFolder = "/tmp/zelk-fuzz-";
+    if (options.szName)
+        strFolder = strFolder + options.szName + "-";
+    strFolder += "XXXXXX";
+    if (!getcwd(szPrevious, sizeof(szPrevious)) || !mkdtemp(strFolder.data()) || chdir(strFolder.c_str()) != 0)
+        std::abort();
+    const int nPort = FreeUdpPort(INADDR_LOOPBACK);
+    FILE* pConfig = std::fopen("server.cfg", "w");
+    if (!pConfig)
+        std::abort();
+    std::fprintf(pConfig, "port %d\n%s", nPort, options.szConfig);
+    std::fclose(pConfig);
+    if (options.bQuiet && !std::freopen("/dev/null", "w", stdout))
+        std::abort();
+    if (options.bFakeClock)
+        Platform::SetTickSource(&TickSource);
+    if (options.bPluginManager)
+    {
+        g_pPluginManager = new CPluginManager();
+        g_pServerFunctions = g_pPluginManager->GetFunctionTable();
+    }
+    CreateServer();
+    if (!options.bStayInFolder && chdir(szPrevious) != 0)
+        std::abort();
+    return nPort;
+}
+
+/*
+==================
+StartServerOnce
+
+At the first input only: the one server of the run. True on the call that
+started it, so that a target can set up its world after it.
+==================
+*/
+inline bool StartServerOnce(const SStartOptions& options)
+{
+    static bool s_bStarted = false;
+    if (s_bStarted)
+        return false;
+    StartServer(options);
+    s_bStarted = true;
+    return true;
+}
+
 /*
 ==================
 StartServerInTempFolder
 
-One server for the whole run, on a port that is free now, in a folder of its
-own that stays the working folder; its console output goes nowhere.
+The server alone, on the real clock, with the folder kept as the working
+folder and its console output going nowhere.
 ==================
 */
 inline void StartServerInTempFolder()
 {
-    char szFolder[] = "/tmp/zelk-fuzz-XXXXXX";
-    if (!mkdtemp(szFolder) || chdir(szFolder) != 0)
+    StartServer({.bQuiet = true, .bStayInFolder = true, .bPluginManager = false, .bFakeClock = false});
+}
+
+/*
+==================
+EnsurePlayer
+
+A joined and spawned player in the slot, made again when an input before had
+it kicked or banned.
+==================
+*/
+inline CPlayer* EnsurePlayer(u32 nSlot, const char* szName)
+{
+    CPlayerPool* pPool = g_pServer->GetPlayerPool();
+    if (CPlayer* pPlayer = pPool->GetPlayer(nSlot))
+        return pPlayer;
+    std::string strName = szName;
+    char szUID[] = "fuzz";
+    if (!pPool->New(nSlot, strName.data(), szUID))
         std::abort();
-    const int nPort = FreeUdpPort(INADDR_ANY);
-    FILE* pConfig = std::fopen("server.cfg", "w");
-    std::fprintf(pConfig, "port %d\n", nPort);
-    std::fclose(pConfig);
-    if (!std::freopen("/dev/null", "w", stdout))
-        std::abort();
-    CreateServer();
+    g_pServer->SetConnectionState(static_cast<i32>(nSlot), CServer::CONNECTION_JOINED);
+    CPlayer* pPlayer = pPool->GetPlayer(nSlot);
+    pPlayer->SpawnFromClass();
+    return pPlayer;
+}
+
+/*
+==================
+EnsureSenderAndWatcher
+
+The sender of a target's messages in slot 0 and a second player in slot 1
+watching it, both joined and spawned. Returns the sender.
+==================
+*/
+inline CPlayer* EnsureSenderAndWatcher()
+{
+    EnsurePlayer(1, "Watcher");
+    return EnsurePlayer(0, "Fuzzer");
+}
+
+// A message a target's input can pick, and the handler it goes to.
+struct SMessage
+{
+    MessageHandler pfnHandler;
+    u32 nId;
+};
+
+/*
+==================
+SendFromPlayer0
+
+The first byte of a non-empty input picks one of the messages (modulo their
+count); the rest is its payload, handed to its handler as sent by player 0.
+==================
+*/
+template <size_t N>
+inline void SendFromPlayer0(const SMessage (&messages)[N], const u8* pData, size_t nSize)
+{
+    const SMessage& message = messages[pData[0] % N];
+    message.pfnHandler(0, message.nId, pData + 1, static_cast<u32>(nSize - 1));
+}
+
+/*
+==================
+RunFrameAfter
+
+The fake clock moves on, then one server frame.
+==================
+*/
+inline void RunFrameAfter(u32 nMilliseconds)
+{
+    g_nTick += nMilliseconds;
+    g_pServer->Process();
 }
 } // namespace FuzzServer

@@ -6,11 +6,6 @@
 // to the peer as if its socket had read them from the client's address.
 #include "FuzzServer.h"
 
-#include "core/CServer.h"
-#include "core/ServerMain.h"
-#include "platform/Clock.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
 
 #include "GetTime.h"
@@ -26,19 +21,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace
 {
-u32 s_nTick = 1000000;
-
-u32 FuzzTickSource()
-{
-    return s_nTick;
-}
-
 u16 s_nServerPort = 0;
 RakNet::RakPeerInterface* s_pClient = nullptr;
 RakNet::SystemAddress s_ClientAddress;
@@ -50,25 +37,7 @@ const u8 kOfflineMessageId[16] = {0x00, 0xFF, 0xFF, 0x00, 0xFE, 0xFE, 0xFE, 0xFE
 
 void StartServer()
 {
-    // The folder is restored afterwards so relative corpus paths keep working.
-    char szPrevious[4096];
-    char szFolder[] = "/tmp/zelk-fuzz-peer-XXXXXX";
-    if (!getcwd(szPrevious, sizeof(szPrevious)) || !mkdtemp(szFolder) || chdir(szFolder) != 0)
-        abort();
-    s_nServerPort = static_cast<u16>(FuzzServer::FreeUdpPort(INADDR_LOOPBACK));
-    FILE* pConfig = std::fopen("server.cfg", "w");
-    if (!pConfig)
-        abort();
-    std::fprintf(pConfig, "port %d\nmaxplayers 4\n", s_nServerPort);
-    std::fclose(pConfig);
-    if (!std::freopen("/dev/null", "w", stdout))
-        abort();
-    Platform::SetTickSource(&FuzzTickSource);
-    g_pPluginManager = new CPluginManager();
-    g_pServerFunctions = g_pPluginManager->GetFunctionTable();
-    CreateServer();
-    if (chdir(szPrevious) != 0)
-        abort();
+    s_nServerPort = static_cast<u16>(FuzzServer::StartServer({.szName = "peer", .szConfig = "maxplayers 4\n", .bQuiet = true}));
 
     s_nPinger = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
@@ -202,6 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     g_pNetwork->Process();
     for (RakNet::Packet* p = s_pClient->Receive(); p; p = s_pClient->Receive())
         s_pClient->DeallocatePacket(p);
-    s_nTick += 10;
+    FuzzServer::g_nTick += 10;
     return 0;
 }

@@ -6,8 +6,6 @@
 
 #include "net/KeyBindHandlers.h"
 #include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "shared/network/MessageIds.h"
 #include "streaming/CKeyBinds.h"
 
@@ -16,15 +14,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
+    if (FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true, .bFakeClock = false}))
     {
-        g_pPluginManager = new CPluginManager();
-        g_pServerFunctions = g_pPluginManager->GetFunctionTable();
-        FuzzServer::StartServerInTempFolder();
         CKeyBinds::Set(0, 1, 65, 0, 0);
         CKeyBinds::Set(49, 0, 0, 0, 300);
-        s_bStarted = true;
     }
     if (nSize == 0)
         return 0;

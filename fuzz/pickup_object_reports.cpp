@@ -6,48 +6,13 @@
 #include "FuzzServer.h"
 
 #include "core/CServer.h"
-#include "core/ServerMain.h"
 #include "entities/CObjectPool.h"
 #include "entities/CPickupPool.h"
 #include "net/PickupObjectHandlers.h"
-#include "platform/Clock.h"
-#include "players/CPlayer.h"
-#include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "shared/network/MessageIds.h"
-
-#include <netinet/in.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace
 {
-u32 s_nTick = 1000000;
-
-u32 FuzzTickSource()
-{
-    return s_nTick;
-}
-
-CPlayer* EnsurePlayer(u32 nSlot, const char* szName)
-{
-    CPlayerPool* pPool = g_pServer->GetPlayerPool();
-    if (CPlayer* pPlayer = pPool->GetPlayer(nSlot))
-        return pPlayer;
-    std::string strName = szName;
-    char szUID[] = "fuzz";
-    if (!pPool->New(nSlot, strName.data(), szUID))
-        abort();
-    g_pServer->SetConnectionState(static_cast<i32>(nSlot), CServer::CONNECTION_JOINED);
-    CPlayer* pPlayer = pPool->GetPlayer(nSlot);
-    pPlayer->SpawnFromClass();
-    return pPlayer;
-}
-
 // Pickups of every effect kind, timed, and moving, rotating objects, all
 // within reach of the player at the origin.
 void PopulateWorld()
@@ -67,56 +32,26 @@ void PopulateWorld()
     }
 }
 
-void StartServer()
-{
-    char szPrevious[4096];
-    char szFolder[] = "/tmp/zelk-fuzz-pickups-XXXXXX";
-    if (!getcwd(szPrevious, sizeof(szPrevious)) || !mkdtemp(szFolder) || chdir(szFolder) != 0)
-        abort();
-    FILE* pConfig = std::fopen("server.cfg", "w");
-    if (!pConfig)
-        abort();
-    std::fprintf(pConfig, "port %d\n", FuzzServer::FreeUdpPort(INADDR_LOOPBACK));
-    std::fclose(pConfig);
-    Platform::SetTickSource(&FuzzTickSource);
-    g_pPluginManager = new CPluginManager();
-    g_pServerFunctions = g_pPluginManager->GetFunctionTable();
-    CreateServer();
-    if (chdir(szPrevious) != 0)
-        abort();
-    EnsurePlayer(0, "Fuzzer");
-    PopulateWorld();
-}
+const FuzzServer::SMessage kMessages[] = {
+    {&HandlePickupClaim, ID_PICKUP_CLAIM},
+    {&HandleObjectShot, ID_OBJECT_SHOT},
+    {&HandleObjectBump, ID_OBJECT_BUMP},
+};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
+    if (FuzzServer::StartServerOnce({.szName = "pickups"}))
     {
-        StartServer();
-        s_bStarted = true;
+        FuzzServer::EnsurePlayer(0, "Fuzzer");
+        PopulateWorld();
     }
     if (nSize == 0)
         return 0;
-    EnsurePlayer(0, "Fuzzer");
+    FuzzServer::EnsurePlayer(0, "Fuzzer");
 
-    const u8* pPayload = pData + 1;
-    const u32 nLength = static_cast<u32>(nSize - 1);
-    switch (pData[0] % 3)
-    {
-    case 0:
-        HandlePickupClaim(0, ID_PICKUP_CLAIM, pPayload, nLength);
-        break;
-    case 1:
-        HandleObjectShot(0, ID_OBJECT_SHOT, pPayload, nLength);
-        break;
-    default:
-        HandleObjectBump(0, ID_OBJECT_BUMP, pPayload, nLength);
-        break;
-    }
+    FuzzServer::SendFromPlayer0(kMessages, pData, nSize);
     // Time moves on by the last byte, so re-shows and moves run their course.
-    s_nTick += pData[nSize - 1] * 4u;
-    g_pServer->Process();
+    FuzzServer::RunFrameAfter(pData[nSize - 1] * 4u);
     return 0;
 }

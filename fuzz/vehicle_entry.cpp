@@ -12,40 +12,11 @@
 #include "entities/CVehiclePool.h"
 #include "net/SyncHandlers.h"
 #include "net/VehicleHandlers.h"
-#include "platform/Clock.h"
 #include "players/CPlayer.h"
-#include "players/CPlayerPool.h"
-#include "plugins/CPluginManager.h"
-#include "plugins/FunctionTable.h"
 #include "shared/network/MessageIds.h"
-
-#include <cstdlib>
-#include <string>
 
 namespace
 {
-u32 s_nTick = 1000000;
-
-u32 FuzzTickSource()
-{
-    return s_nTick;
-}
-
-CPlayer* EnsurePlayer(u32 nSlot, const char* szName)
-{
-    CPlayerPool* pPool = g_pServer->GetPlayerPool();
-    if (CPlayer* pPlayer = pPool->GetPlayer(nSlot))
-        return pPlayer;
-    std::string strName = szName;
-    char szUID[] = "fuzz";
-    if (!pPool->New(nSlot, strName.data(), szUID))
-        abort();
-    g_pServer->SetConnectionState(static_cast<i32>(nSlot), CServer::CONNECTION_JOINED);
-    CPlayer* pPlayer = pPool->GetPlayer(nSlot);
-    pPlayer->SpawnFromClass();
-    return pPlayer;
-}
-
 // Vehicles 1, 2 and 3 (type classes 0, 1 and 2) where the player stands.
 void EnsureVehicles(const CPlayer* pPlayer)
 {
@@ -62,17 +33,8 @@ void EnsureVehicles(const CPlayer* pPlayer)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    static bool s_bStarted = false;
-    if (!s_bStarted)
-    {
-        Platform::SetTickSource(&FuzzTickSource);
-        g_pPluginManager = new CPluginManager();
-        g_pServerFunctions = g_pPluginManager->GetFunctionTable();
-        FuzzServer::StartServerInTempFolder();
-        s_bStarted = true;
-    }
-    EnsurePlayer(1, "Watcher");
-    CPlayer* pPlayer = EnsurePlayer(0, "Fuzzer");
+    FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true});
+    CPlayer* pPlayer = FuzzServer::EnsureSenderAndWatcher();
     EnsureVehicles(pPlayer);
 
     size_t nAt = 0;
@@ -102,12 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             break;
         default:
             // Time moves on by the length times 32 ms, then one frame.
-            s_nTick += static_cast<u32>(nLength) * 32u + 1u;
-            g_pServer->Process();
+            FuzzServer::RunFrameAfter(static_cast<u32>(nLength) * 32u + 1u);
             break;
         }
     }
-    s_nTick += 5;
-    g_pServer->Process();
+    FuzzServer::RunFrameAfter(5);
     return 0;
 }
