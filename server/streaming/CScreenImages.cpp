@@ -4,12 +4,14 @@
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
 #include "streaming/OverlayMessages.h"
-
-#include <cstring>
+#include "streaming/OverlayTable.h"
 
 namespace
 {
 ScreenImage g_Images[CScreenImages::MAX_IMAGES] = {};
+
+using OverlayTable::Audience;
+using OverlayTable::EVERY_PLAYER;
 
 // Positions and centres travel as their low 16 bits.
 u16 Low16(u32 nValue)
@@ -19,55 +21,65 @@ u16 Low16(u32 nValue)
 
 ScreenImage* FindUsed(i32 nId)
 {
-    return CScreenImages::IsId(nId) && g_Images[nId].bUsed ? &g_Images[nId] : nullptr;
+    return OverlayTable::FindUsed(g_Images, nId);
 }
 
 // 226: id, the terminated file name, position, centre, rotation, alpha.
-void BuildShow(RakNet::BitStream& bs, i32 nId, const ScreenImage& image)
+// Only for an image that is in use.
+void ShowTo(const Audience& to, i32 nId, const ScreenImage* pImage)
 {
+    if (!CScreenImages::IsId(nId) || !pImage || !pImage->bUsed)
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_IMAGE_SHOW);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
-    OverlayMessages::WriteTerminatedText(writer, image.pFileName.get());
-    writer.WriteU16(Low16(image.nX));
-    writer.WriteU16(Low16(image.nY));
-    writer.WriteU16(Low16(image.nCentreX));
-    writer.WriteU16(Low16(image.nCentreY));
-    writer.WriteF32(image.fRotation);
-    writer.WriteU8(image.nAlpha);
-}
-
-void BuildHide(RakNet::BitStream& bs, i32 nId)
-{
-    PlayerMessages::Begin(bs, ID_SCREEN_IMAGE_HIDE);
-    CPayloadWriter writer(&bs);
-    writer.WriteU8(static_cast<u8>(nId));
+    OverlayMessages::WriteTerminatedText(writer, pImage->pFileName.get());
+    writer.WriteU16(Low16(pImage->nX));
+    writer.WriteU16(Low16(pImage->nY));
+    writer.WriteU16(Low16(pImage->nCentreX));
+    writer.WriteU16(Low16(pImage->nCentreY));
+    writer.WriteF32(pImage->fRotation);
+    writer.WriteU8(pImage->nAlpha);
+    to.Send(bs, ID_SCREEN_IMAGE_SHOW);
 }
 
 // 228 and 229: id and two 16-bit values.
-void BuildPair(RakNet::BitStream& bs, u32 nMessageId, i32 nId, u32 x, u32 y)
+void PairTo(const Audience& to, u32 nMessageId, i32 nId, u32 x, u32 y)
 {
+    if (!CScreenImages::IsId(nId))
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, nMessageId);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
     writer.WriteU16(Low16(x));
     writer.WriteU16(Low16(y));
+    to.Send(bs, nMessageId);
 }
 
-void BuildRotation(RakNet::BitStream& bs, i32 nId, f32 fRotation)
+void RotationTo(const Audience& to, i32 nId, f32 fRotation)
 {
+    if (!CScreenImages::IsId(nId))
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_IMAGE_ROTATION);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
     writer.WriteF32(fRotation);
+    to.Send(bs, ID_SCREEN_IMAGE_ROTATION);
 }
 
-void BuildAlpha(RakNet::BitStream& bs, i32 nId, u8 nAlpha)
+void AlphaTo(const Audience& to, i32 nId, u8 nAlpha)
 {
+    if (!CScreenImages::IsId(nId))
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_IMAGE_ALPHA);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
     writer.WriteU8(nAlpha);
+    to.Send(bs, ID_SCREEN_IMAGE_ALPHA);
 }
 
 } // namespace
@@ -85,24 +97,13 @@ i32 CScreenImages::Create(i32 nId, const char* szFileName, i32 x, i32 y, i32 nCe
 {
     if (!szFileName)
         return -1;
+    nId = OverlayTable::TakeId(g_Images, nId);
     if (nId == -1)
-    {
-        for (i32 i = 0; i < MAX_IMAGES && nId == -1; ++i)
-        {
-            if (!g_Images[i].bUsed)
-                nId = i;
-        }
-        if (nId == -1)
-            return -1;
-    }
-    else if (!IsId(nId))
         return -1;
 
     Destroy(nId);
     ScreenImage& image = g_Images[nId];
-    const size_t nLength = std::strlen(szFileName);
-    image.pFileName = std::make_unique<char[]>(nLength + 1);
-    std::memcpy(image.pFileName.get(), szFileName, nLength + 1);
+    image.pFileName = OverlayTable::CopyText(szFileName);
     image.nX = static_cast<u32>(x);
     image.nY = static_cast<u32>(y);
     image.nCentreX = static_cast<u32>(nCentreX);
@@ -148,20 +149,12 @@ that does.
 */
 void CScreenImages::ShowForAll(i32 nId, const ScreenImage* pImage)
 {
-    if (!IsId(nId) || !pImage || !pImage->bUsed)
-        return;
-    RakNet::BitStream bs;
-    BuildShow(bs, nId, *pImage);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_SHOW);
+    ShowTo(EVERY_PLAYER, nId, pImage);
 }
 
 void CScreenImages::HideForAll(i32 nId)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildHide(bs, nId);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_HIDE);
+    OverlayTable::SendHide<MAX_IMAGES>(EVERY_PLAYER, ID_SCREEN_IMAGE_HIDE, nId);
 }
 
 /*
@@ -179,9 +172,7 @@ void CScreenImages::SetPosition(i32 nId, i32 x, i32 y)
         return;
     pImage->nX = static_cast<u32>(x);
     pImage->nY = static_cast<u32>(y);
-    RakNet::BitStream bs;
-    BuildPair(bs, ID_SCREEN_IMAGE_POSITION, nId, pImage->nX, pImage->nY);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_POSITION);
+    PairTo(EVERY_PLAYER, ID_SCREEN_IMAGE_POSITION, nId, pImage->nX, pImage->nY);
 }
 
 void CScreenImages::SetCentre(i32 nId, i32 x, i32 y)
@@ -191,9 +182,7 @@ void CScreenImages::SetCentre(i32 nId, i32 x, i32 y)
         return;
     pImage->nCentreX = static_cast<u32>(x);
     pImage->nCentreY = static_cast<u32>(y);
-    RakNet::BitStream bs;
-    BuildPair(bs, ID_SCREEN_IMAGE_CENTRE, nId, pImage->nCentreX, pImage->nCentreY);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_CENTRE);
+    PairTo(EVERY_PLAYER, ID_SCREEN_IMAGE_CENTRE, nId, pImage->nCentreX, pImage->nCentreY);
 }
 
 void CScreenImages::SetRotation(i32 nId, f32 fRotation)
@@ -202,9 +191,7 @@ void CScreenImages::SetRotation(i32 nId, f32 fRotation)
     if (!pImage)
         return;
     pImage->fRotation = fRotation;
-    RakNet::BitStream bs;
-    BuildRotation(bs, nId, fRotation);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_ROTATION);
+    RotationTo(EVERY_PLAYER, nId, fRotation);
 }
 
 void CScreenImages::SetAlpha(i32 nId, u8 nAlpha)
@@ -213,9 +200,7 @@ void CScreenImages::SetAlpha(i32 nId, u8 nAlpha)
     if (!pImage)
         return;
     pImage->nAlpha = nAlpha;
-    RakNet::BitStream bs;
-    BuildAlpha(bs, nId, nAlpha);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_IMAGE_ALPHA);
+    AlphaTo(EVERY_PLAYER, nId, nAlpha);
 }
 
 /*
@@ -225,54 +210,30 @@ CScreenImages::SendShow / SendHide / SendPosition / SendCentre / SendRotation / 
 */
 void CScreenImages::SendShow(i32 nId, const ScreenImage* pImage, CPlayer* pPlayer)
 {
-    if (!IsId(nId) || !pImage || !pImage->bUsed)
-        return;
-    RakNet::BitStream bs;
-    BuildShow(bs, nId, *pImage);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_SHOW, pPlayer);
+    ShowTo(OverlayTable::OnePlayer(pPlayer), nId, pImage);
 }
 
 void CScreenImages::SendHide(i32 nId, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildHide(bs, nId);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_HIDE, pPlayer);
+    OverlayTable::SendHide<MAX_IMAGES>(OverlayTable::OnePlayer(pPlayer), ID_SCREEN_IMAGE_HIDE, nId);
 }
 
 void CScreenImages::SendPosition(i32 nId, i32 x, i32 y, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildPair(bs, ID_SCREEN_IMAGE_POSITION, nId, static_cast<u32>(x), static_cast<u32>(y));
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_POSITION, pPlayer);
+    PairTo(OverlayTable::OnePlayer(pPlayer), ID_SCREEN_IMAGE_POSITION, nId, static_cast<u32>(x), static_cast<u32>(y));
 }
 
 void CScreenImages::SendCentre(i32 nId, i32 x, i32 y, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildPair(bs, ID_SCREEN_IMAGE_CENTRE, nId, static_cast<u32>(x), static_cast<u32>(y));
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_CENTRE, pPlayer);
+    PairTo(OverlayTable::OnePlayer(pPlayer), ID_SCREEN_IMAGE_CENTRE, nId, static_cast<u32>(x), static_cast<u32>(y));
 }
 
 void CScreenImages::SendRotation(i32 nId, f32 fRotation, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildRotation(bs, nId, fRotation);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_ROTATION, pPlayer);
+    RotationTo(OverlayTable::OnePlayer(pPlayer), nId, fRotation);
 }
 
 void CScreenImages::SendAlpha(i32 nId, u8 nAlpha, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildAlpha(bs, nId, nAlpha);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_IMAGE_ALPHA, pPlayer);
+    AlphaTo(OverlayTable::OnePlayer(pPlayer), nId, nAlpha);
 }

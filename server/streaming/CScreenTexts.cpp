@@ -4,52 +4,60 @@
 #include "shared/network/MessageIds.h"
 #include "shared/network/PayloadWriter.h"
 #include "streaming/OverlayMessages.h"
-
-#include <cstring>
+#include "streaming/OverlayTable.h"
 
 namespace
 {
 ScreenText g_Texts[CScreenTexts::MAX_TEXTS] = {};
 
+using OverlayTable::Audience;
+using OverlayTable::EVERY_PLAYER;
+
 ScreenText* FindUsed(i32 nId)
 {
-    return CScreenTexts::IsId(nId) && g_Texts[nId].bUsed ? &g_Texts[nId] : nullptr;
+    return OverlayTable::FindUsed(g_Texts, nId);
 }
 
 // 232: id, the terminated text, position and colour as full 32-bit values.
-void BuildShow(RakNet::BitStream& bs, i32 nId, const ScreenText& text)
+// Only for a text that is in use.
+void ShowTo(const Audience& to, i32 nId, const ScreenText* pText)
 {
+    if (!CScreenTexts::IsId(nId) || !pText || !pText->bUsed)
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_TEXT_SHOW);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
-    OverlayMessages::WriteTerminatedText(writer, text.pText.get());
-    writer.WriteU32(text.nX);
-    writer.WriteU32(text.nY);
-    writer.WriteU32(text.nColour);
+    OverlayMessages::WriteTerminatedText(writer, pText->pText.get());
+    writer.WriteU32(pText->nX);
+    writer.WriteU32(pText->nY);
+    writer.WriteU32(pText->nColour);
+    to.Send(bs, ID_SCREEN_TEXT_SHOW);
 }
 
-void BuildHide(RakNet::BitStream& bs, i32 nId)
+void PositionTo(const Audience& to, i32 nId, u32 x, u32 y)
 {
-    PlayerMessages::Begin(bs, ID_SCREEN_TEXT_HIDE);
-    CPayloadWriter writer(&bs);
-    writer.WriteU8(static_cast<u8>(nId));
-}
-
-void BuildPosition(RakNet::BitStream& bs, i32 nId, u32 x, u32 y)
-{
+    if (!CScreenTexts::IsId(nId))
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_TEXT_POSITION);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
     writer.WriteU32(x);
     writer.WriteU32(y);
+    to.Send(bs, ID_SCREEN_TEXT_POSITION);
 }
 
-void BuildColour(RakNet::BitStream& bs, i32 nId, u32 nColour)
+void ColourTo(const Audience& to, i32 nId, u32 nColour)
 {
+    if (!CScreenTexts::IsId(nId))
+        return;
+    RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SCREEN_TEXT_COLOUR);
     CPayloadWriter writer(&bs);
     writer.WriteU8(static_cast<u8>(nId));
     writer.WriteU32(nColour);
+    to.Send(bs, ID_SCREEN_TEXT_COLOUR);
 }
 
 } // namespace
@@ -66,24 +74,13 @@ i32 CScreenTexts::Create(i32 nId, const char* szText, i32 x, i32 y, u32 nColour)
 {
     if (!szText)
         return -1;
+    nId = OverlayTable::TakeId(g_Texts, nId);
     if (nId == -1)
-    {
-        for (i32 i = 0; i < MAX_TEXTS && nId == -1; ++i)
-        {
-            if (!g_Texts[i].bUsed)
-                nId = i;
-        }
-        if (nId == -1)
-            return -1;
-    }
-    else if (!IsId(nId))
         return -1;
 
     Destroy(nId);
     ScreenText& text = g_Texts[nId];
-    const size_t nLength = std::strlen(szText);
-    text.pText = std::make_unique<char[]>(nLength + 1);
-    std::memcpy(text.pText.get(), szText, nLength + 1);
+    text.pText = OverlayTable::CopyText(szText);
     text.nX = static_cast<u32>(x);
     text.nY = static_cast<u32>(y);
     text.nColour = nColour;
@@ -126,20 +123,12 @@ does.
 */
 void CScreenTexts::ShowForAll(i32 nId, const ScreenText* pText)
 {
-    if (!IsId(nId) || !pText || !pText->bUsed)
-        return;
-    RakNet::BitStream bs;
-    BuildShow(bs, nId, *pText);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_TEXT_SHOW);
+    ShowTo(EVERY_PLAYER, nId, pText);
 }
 
 void CScreenTexts::HideForAll(i32 nId)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildHide(bs, nId);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_TEXT_HIDE);
+    OverlayTable::SendHide<MAX_TEXTS>(EVERY_PLAYER, ID_SCREEN_TEXT_HIDE, nId);
 }
 
 /*
@@ -156,9 +145,7 @@ void CScreenTexts::SetPosition(i32 nId, i32 x, i32 y)
         return;
     pText->nX = static_cast<u32>(x);
     pText->nY = static_cast<u32>(y);
-    RakNet::BitStream bs;
-    BuildPosition(bs, nId, pText->nX, pText->nY);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_TEXT_POSITION);
+    PositionTo(EVERY_PLAYER, nId, pText->nX, pText->nY);
 }
 
 void CScreenTexts::SetColour(i32 nId, u32 nColour)
@@ -167,9 +154,7 @@ void CScreenTexts::SetColour(i32 nId, u32 nColour)
     if (!pText)
         return;
     pText->nColour = nColour;
-    RakNet::BitStream bs;
-    BuildColour(bs, nId, nColour);
-    OverlayMessages::SendToEveryPlayer(bs, ID_SCREEN_TEXT_COLOUR);
+    ColourTo(EVERY_PLAYER, nId, nColour);
 }
 
 /*
@@ -179,36 +164,20 @@ CScreenTexts::SendShow / SendHide / SendPosition / SendColour
 */
 void CScreenTexts::SendShow(i32 nId, const ScreenText* pText, CPlayer* pPlayer)
 {
-    if (!IsId(nId) || !pText || !pText->bUsed)
-        return;
-    RakNet::BitStream bs;
-    BuildShow(bs, nId, *pText);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_TEXT_SHOW, pPlayer);
+    ShowTo(OverlayTable::OnePlayer(pPlayer), nId, pText);
 }
 
 void CScreenTexts::SendHide(i32 nId, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildHide(bs, nId);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_TEXT_HIDE, pPlayer);
+    OverlayTable::SendHide<MAX_TEXTS>(OverlayTable::OnePlayer(pPlayer), ID_SCREEN_TEXT_HIDE, nId);
 }
 
 void CScreenTexts::SendPosition(i32 nId, i32 x, i32 y, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildPosition(bs, nId, static_cast<u32>(x), static_cast<u32>(y));
-    OverlayMessages::SendToOne(bs, ID_SCREEN_TEXT_POSITION, pPlayer);
+    PositionTo(OverlayTable::OnePlayer(pPlayer), nId, static_cast<u32>(x), static_cast<u32>(y));
 }
 
 void CScreenTexts::SendColour(i32 nId, u32 nColour, CPlayer* pPlayer)
 {
-    if (!IsId(nId))
-        return;
-    RakNet::BitStream bs;
-    BuildColour(bs, nId, nColour);
-    OverlayMessages::SendToOne(bs, ID_SCREEN_TEXT_COLOUR, pPlayer);
+    ColourTo(OverlayTable::OnePlayer(pPlayer), nId, nColour);
 }
