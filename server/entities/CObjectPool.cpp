@@ -2,12 +2,12 @@
 // CObjectPool.h).
 #include "entities/CObjectPool.h"
 
+#include "entities/EntityPoolList.h"
 #include "plugins/CPluginManager.h"
 
 CObjectPool::CObjectPool()
 {
-    m_ListHead.pNext = &m_ListHead;
-    m_ListHead.pPrev = &m_ListHead;
+    EntityPoolList::InitHead(m_ListHead);
 }
 
 CObjectPool::~CObjectPool()
@@ -61,15 +61,7 @@ From the tail, newest first, each object locked while it runs.
 */
 void CObjectPool::Process()
 {
-    for (CObjectListNode* pNode = m_ListHead.pPrev; pNode != &m_ListHead;)
-    {
-        CObject* pObject = pNode->pOwner;
-        pObject->Lock();
-        pObject->Process();
-        CObjectListNode* pPrev = pNode->pPrev;
-        pObject->Unlock();
-        pNode = pPrev;
-    }
+    EntityPoolList::ProcessFromTail(m_ListHead);
 }
 
 /*
@@ -82,43 +74,22 @@ At shutdown: every object destroyed at once, whatever holds it.
 void CObjectPool::DeleteAll()
 {
     m_bClosing = true;
-    for (u32 nId = 0; nId < MAX_OBJECTS; ++nId)
-    {
-        CObject* pObject = m_pObjects[nId];
-        if (!pObject)
-            continue;
-        pObject->m_bDeletePending = 1;
-        pObject->m_bDeleted = 1;
-        delete pObject;
-        m_pObjects[nId] = nullptr;
-    }
+    EntityPoolList::DeleteAllSlots(m_pObjects);
 }
 
 u32 CObjectPool::GetCount() const
 {
-    u32 nCount = 0;
-    for (const CObject* pObject : m_pObjects)
-        nCount += pObject ? 1 : 0;
-    return nCount;
+    return EntityPoolList::CountSlots(m_pObjects);
 }
 
 void CObjectPool::AddToList(CObject* pObject, CObjectListNode* pNode)
 {
-    pNode->pOwner = pObject;
-    pNode->pNext = &m_ListHead;
-    pNode->pPrev = m_ListHead.pPrev;
-    m_ListHead.pPrev->pNext = pNode;
-    m_ListHead.pPrev = pNode;
+    EntityPoolList::Append(m_ListHead, pObject, pNode);
 }
 
 void CObjectPool::RemoveFromList(CObjectListNode* pNode)
 {
-    if (!pNode->pNext)
-        return;
-    pNode->pPrev->pNext = pNode->pNext;
-    pNode->pNext->pPrev = pNode->pPrev;
-    pNode->pNext = nullptr;
-    pNode->pPrev = nullptr;
+    EntityPoolList::Remove(pNode);
 }
 
 void CObjectPool::ReleaseId(u32 nId)

@@ -2,12 +2,12 @@
 // CPickupPool.h).
 #include "entities/CPickupPool.h"
 
+#include "entities/EntityPoolList.h"
 #include "plugins/CPluginManager.h"
 
 CPickupPool::CPickupPool()
 {
-    m_ListHead.pNext = &m_ListHead;
-    m_ListHead.pPrev = &m_ListHead;
+    EntityPoolList::InitHead(m_ListHead);
 }
 
 CPickupPool::~CPickupPool()
@@ -78,15 +78,7 @@ next link taken before the unlock, which may destroy it.
 */
 void CPickupPool::Process()
 {
-    for (CPickupListNode* pNode = m_ListHead.pPrev; pNode != &m_ListHead;)
-    {
-        CPickup* pPickup = pNode->pOwner;
-        pPickup->Lock();
-        pPickup->Process();
-        CPickupListNode* pPrev = pNode->pPrev;
-        pPickup->Unlock();
-        pNode = pPrev;
-    }
+    EntityPoolList::ProcessFromTail(m_ListHead);
 }
 
 /*
@@ -99,43 +91,22 @@ At shutdown: every pickup destroyed at once, whatever holds it.
 void CPickupPool::DeleteAll()
 {
     m_bClosing = true;
-    for (u32 nSlot = 0; nSlot < MAX_PICKUPS; ++nSlot)
-    {
-        CPickup* pPickup = m_pPickups[nSlot];
-        if (!pPickup)
-            continue;
-        pPickup->m_bDeletePending = 1;
-        pPickup->m_bDeleted = 1;
-        delete pPickup;
-        m_pPickups[nSlot] = nullptr;
-    }
+    EntityPoolList::DeleteAllSlots(m_pPickups);
 }
 
 u32 CPickupPool::GetCount() const
 {
-    u32 nCount = 0;
-    for (const CPickup* pPickup : m_pPickups)
-        nCount += pPickup ? 1 : 0;
-    return nCount;
+    return EntityPoolList::CountSlots(m_pPickups);
 }
 
 void CPickupPool::AddToList(CPickup* pPickup, CPickupListNode* pNode)
 {
-    pNode->pOwner = pPickup;
-    pNode->pNext = &m_ListHead;
-    pNode->pPrev = m_ListHead.pPrev;
-    m_ListHead.pPrev->pNext = pNode;
-    m_ListHead.pPrev = pNode;
+    EntityPoolList::Append(m_ListHead, pPickup, pNode);
 }
 
 void CPickupPool::RemoveFromList(CPickupListNode* pNode)
 {
-    if (!pNode->pNext)
-        return;
-    pNode->pPrev->pNext = pNode->pNext;
-    pNode->pNext->pPrev = pNode->pPrev;
-    pNode->pNext = nullptr;
-    pNode->pPrev = nullptr;
+    EntityPoolList::Remove(pNode);
 }
 
 void CPickupPool::ReleaseId(u32 nId)
