@@ -7,6 +7,7 @@
 #include "shared/network/MessageIds.h"
 #include "store/CServerFileList.h"
 #include "shared/network/CNetwork.h"
+#include "shared/network/ServerFileListCB.h"
 
 #include "RakNetStatistics.h"
 #include "RakPeerInterface.h"
@@ -29,6 +30,26 @@ std::string Pattern(size_t nSize, u8 nSeed)
         s[i] = static_cast<char>(x >> 24);
     }
     return s;
+}
+
+// Runs server frames for a bare peer (no transfer of its own, so it
+// acknowledges nothing by itself) until pred holds or nFrames have run,
+// counting the file parts and noting the join answer it receives.
+template <typename Pred>
+void PumpBarePeer(TestServer& server, CPlayerClient& raw, u32& nParts, bool& bJoined, int nFrames, Pred pred)
+{
+    for (int i = 0; i < nFrames && !pred(); ++i)
+    {
+        server.RunFrame();
+        for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
+        {
+            if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
+                ++nParts;
+            if (p->length > 0 && p->data[0] == ID_JOIN_ACCEPTED)
+                bJoined = true;
+        }
+        usleep(2000);
+    }
 }
 } // namespace
 
@@ -265,20 +286,7 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     ASSERT_TRUE(raw.Connect(static_cast<u16>(m_Server.Port())));
     u32 nParts = 0;
     bool bJoined = false;
-    auto Pump = [&](int nFrames, auto pred) {
-        for (int i = 0; i < nFrames && !pred(); ++i)
-        {
-            m_Server.RunFrame();
-            for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
-            {
-                if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
-                    ++nParts;
-                if (p->length > 0 && p->data[0] == ID_JOIN_ACCEPTED)
-                    bJoined = true;
-            }
-            usleep(2000);
-        }
-    };
+    auto Pump = [&](int nFrames, auto pred) { PumpBarePeer(m_Server, raw, nParts, bJoined, nFrames, pred); };
     raw.Send(ID_JOIN_REQUEST, JoinRequest("Bare"));
     Pump(1500, [&] { return bJoined; });
     ASSERT_TRUE(bJoined);
@@ -291,7 +299,7 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     ASSERT_EQ(nParts, 1u);
 
     // Ten acknowledgements for one part: one is taken, the rest stop at the
-    // server, so one more part comes and no more. No frame runs until the
+    // server, so one more part comes. No frame runs until the
     // server's library holds all ten, so that they are handled in one receive
     // step: spread over frames, a later one would answer the part that the
     // first released, as an honest client's would.
@@ -329,20 +337,7 @@ TEST_F(StoreRoadTest, AnUnansweredLastPartIsForgottenWhenItsRecipientLeaves)
     ASSERT_TRUE(raw.Connect(static_cast<u16>(m_Server.Port())));
     u32 nParts = 0;
     bool bJoined = false;
-    auto Pump = [&](int nFrames, auto pred) {
-        for (int i = 0; i < nFrames && !pred(); ++i)
-        {
-            m_Server.RunFrame();
-            for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
-            {
-                if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
-                    ++nParts;
-                if (p->length > 0 && p->data[0] == ID_JOIN_ACCEPTED)
-                    bJoined = true;
-            }
-            usleep(2000);
-        }
-    };
+    auto Pump = [&](int nFrames, auto pred) { PumpBarePeer(m_Server, raw, nParts, bJoined, nFrames, pred); };
     auto Request = [&](const std::string& strContents) {
         const Sha1Hash hash = Sha1Of(strContents);
         std::vector<u8> request = {1, 0, 0};
@@ -371,12 +366,14 @@ TEST_F(StoreRoadTest, AnUnansweredLastPartIsForgottenWhenItsRecipientLeaves)
     raw.Send(ID_JOIN_REQUEST, JoinRequest("Again"));
     Pump(1500, [&] { return bJoined; });
     ASSERT_TRUE(bJoined);
+    // Nothing sent to this address is unanswered any more.
+    EXPECT_FALSE(g_ServerFileListCB.TakeAcknowledgement(g_pNetwork->GetPeer()->GetSystemAddressFromIndex(0)));
     Request(Pattern(6 * 1048576, 7));
     Pump(3000, [&] { return nParts >= 1; });
     ASSERT_EQ(nParts, 1u);
 
     // Two acknowledgements for one part: the newcomer inherits no count, so
-    // one more part comes and no more.
+    // one more part comes.
     const char aAck[3] = {static_cast<char>(ID_FILE_LIST_REFERENCE_PUSH_ACK), 0, 0};
     for (int i = 0; i < 2; ++i)
         raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
