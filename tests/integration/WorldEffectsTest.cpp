@@ -161,6 +161,9 @@ TEST_F(WorldEffectsTest, OptionBitsSendTheBlockOnlyWhenTheyChange)
 {
     CPlayerClient& alpha = JoinedClient("Alpha");
     CPlayerClient& beta = JoinedClient("Beta");
+    // Each joiner's own 170 comes after its join answer; it must be in before
+    // the counting starts.
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_SERVER_OPTIONS) && beta.Find(ID_SERVER_OPTIONS); }));
     ServerFunctionTable* pFunctions = g_pServerFunctions;
     using Setter = int32_t (*ServerFunctionTable::*)(int32_t);
     using Getter = int32_t (*ServerFunctionTable::*)(void);
