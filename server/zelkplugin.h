@@ -162,14 +162,14 @@ typedef struct ServerFunctionTable
 
     /* Core: version, settings record, plugin list and exports, clock, log, plugin commands, chat and game messages */
     /*   1 */ uint32_t (*GetServerVersion)(void);
-    /*   2 */ int32_t (*GetServerSettings)(ServerSettings* settings);
+    /*   2 */ int32_t (*GetServerSettings)(ServerSettings* settings); /* fills a record of at least 144 bytes; structSize untouched */
     /*   3 */ int32_t (*ExportFunctions)(int32_t pluginId, const void* list, uint32_t count);
     /*   4 */ int32_t (*GetNumberOfPlugins)(void);
-    /*   5 */ int32_t (*GetPluginInfo)(int32_t pluginId, PluginInfoRecord* info);
-    /*   6 */ int32_t (*FindPlugin)(const char* name);
-    /*   7 */ const void* (*GetPluginExports)(int32_t pluginId, uint32_t* count);
-    /*   8 */ int32_t (*GetTime)(uint64_t* out);
-    /*   9 */ int32_t (*LogMessage)(const char* format, ...);
+    /*   5 */ int32_t (*GetPluginInfo)(int32_t pluginId, PluginInfoRecord* info); /* copies info->structSize bytes, at most 44: set it first */
+    /*   6 */ int32_t (*FindPlugin)(const char* name); /* ASCII case ignored; -1 when none */
+    /*   7 */ const void* (*GetPluginExports)(int32_t pluginId, uint32_t* count); /* null and *count = 0 for an unknown id */
+    /*   8 */ int32_t (*GetTime)(uint64_t* out); /* the network library's millisecond clock */
+    /*   9 */ int32_t (*LogMessage)(const char* format, ...); /* one log line: at most 511 of the 4095 characters reach the log */
     /*  10 */ int32_t (*SendPluginCommand)(uint32_t commandId, const char* format, ...); /* raises OnPluginCommand in every plugin, the caller included */
     /* 11: playerId -1 or 255: every player; 0 when it names nobody */
     /*  11 */ int32_t (*SendClientMessage)(int32_t playerId, uint32_t colour, const char* format, ...);
@@ -266,7 +266,6 @@ typedef struct ServerFunctionTable
     /*  94 */ void (*DestroyMarker)(int32_t index);
     /* 95: 0 and nothing written for an unused index */
     /*  95 */ int32_t (*GetMarkerInfo)(int32_t index, int32_t* worldId, float* x, float* y, float* z, int32_t* scale, uint32_t* colour, int32_t* sprite);
-    /* 96: id 0..127, or -1 for the lowest free one: returns the id, -1 when none; stored only, nothing is sent until it is shown */
     /*
      * Screen images (96 to 109) and screen texts (110 to 119): creating one
      * only stores it, and nothing reaches a client until a Show entry sends
@@ -276,6 +275,7 @@ typedef struct ServerFunctionTable
      * outside the table does nothing; the Show entries and the ForAll
      * changes also do nothing for an unused id.
      */
+    /* 96: id 0..127, or -1 for the lowest free one: returns the id, -1 when none; stored only, nothing is sent until it is shown */
     /*  96 */ int32_t (*CreateScreenImage)(int32_t index, const char* fileName, int32_t x, int32_t y, int32_t centreX, int32_t centreY, float rotation, int32_t alpha);
     /*  97 */ void (*DestroyScreenImage)(int32_t index);
     /*  98 */ void (*ShowScreenImageForAll)(int32_t index);
@@ -318,7 +318,7 @@ typedef struct ServerFunctionTable
     /* 130 */ int32_t (*SetPlayerAdmin)(int32_t playerId, int32_t on);
     /* 131 */ int32_t (*GetPlayerIP)(int32_t playerId, char* buffer, uint32_t size); /* "a.b.c.d"; empty string and 0 when no player */
     /* 132 */ int32_t (*KickPlayer)(int32_t playerId); /* always 1; closes whatever connection slot 0..99 holds */
-    /* 133 */ int32_t (*BanPlayer)(int32_t playerId); /* always 1; as entry 132, and the address is banned */
+    /* 133 */ int32_t (*BanPlayer)(int32_t playerId); /* always 1; bans the player's address, then closes the slot as entry 132 */
     /* 134: 1 (while the server runs), also for an address it ignores: one that is not dotted IPv4 (each part 0..255 or *); banning twice lists twice */
     /* 134 */ int32_t (*BanIP)(const char* address);
     /* 135: ignores an address that is not dotted IPv4 (still 1); otherwise 1 when the address was unbanned and the list written, 0 otherwise */
@@ -344,8 +344,8 @@ typedef struct ServerFunctionTable
     /* 154 */ int32_t (*SetPlayerColour)(int32_t playerId, uint32_t colour); /* keeps the low 24 bits (0xRRGGBB) */
     /* 155 */ uint32_t (*GetPlayerColour)(int32_t playerId); /* 0xFFFFFFFF when no player (and for a new player) */
     /* 156 */ int32_t (*ForcePlayerSpawn)(int32_t playerId); /* sends the spawn grant unless already spawned or downloading */
-    /* 157 */ int32_t (*ForcePlayerClassSelection)(int32_t playerId); /* no plugin event */
-    /* 158 */ int32_t (*ForceAllClassSelection)(void); /* every connected player */
+    /* 157 */ int32_t (*ForcePlayerClassSelection)(int32_t playerId); /* out of any vehicle (OnPlayerExitVehicle), else no event */
+    /* 158 */ int32_t (*ForceAllClassSelection)(void); /* entry 157 for every player */
     /* 159 */ int32_t (*GivePlayerMoney)(int32_t playerId, int32_t amount);
     /* 160 */ int32_t (*SetPlayerMoney)(int32_t playerId, int32_t amount);
     /* 161 */ int32_t (*GetPlayerMoney)(int32_t playerId);
@@ -373,12 +373,13 @@ typedef struct ServerFunctionTable
     /*
      * 183: slot 0 driver, 1..3 passenger; makeRoom exactly 1 takes a driver
      * out first; warp asks for the instant form. Returns 0 when the entry
-     * request was accepted, and also when none was made (the seat does not
-     * exist on that vehicle, the driver's seat is taken without makeRoom 1,
-     * the player is pending deletion); minus the refusal code of message 163
-     * when refused (-1 not spawned, -2 no such vehicle or wrecked, -50
-     * locked, -70 refused by a plugin, ...). The player is seated, and
-     * OnPlayerEnterVehicle raised, once its client confirms from the seat.
+     * request was accepted, and also when none was made (an id names
+     * nothing, the seat does not exist on that vehicle, the driver's seat is
+     * taken without makeRoom 1, the player is pending deletion); minus the
+     * refusal code of message 163 when refused (-1 not spawned, -2 wrecked
+     * or gone, -50 locked, -70 refused by a plugin, ...). The player is
+     * seated, and OnPlayerEnterVehicle raised, once its client confirms from
+     * the seat.
      */
     /* 183 */ int32_t (*PutPlayerInVehicle)(int32_t playerId, int32_t vehicleId, int32_t slot, int32_t makeRoom, int32_t warp);
     /* 184 */ int32_t (*RemovePlayerFromVehicle)(int32_t playerId); /* 0 also when the player is neither in nor entering a vehicle */
@@ -435,7 +436,7 @@ typedef struct ServerFunctionTable
     /* 227 */ int32_t (*SetPlayerSpectateTarget)(int32_t playerId, int32_t targetId);
 
     /* Vehicles (288 to 298: handling rules) */
-    /* 228: model 130..236 but 165, 180, 181; colours 8 bits; 0 when refused or full */
+    /* 228: models 130..236 but 165, 180 and 181; colours 8 bits; 0 for another model or when all 1000 ids are taken */
     /* 228 */ int32_t (*CreateVehicle)(int32_t model, int32_t worldId, float x, float y, float z, float angle, int32_t colour1, int32_t colour2);
     /* 229 */ int32_t (*DeleteVehicle)(int32_t vehicleId); /* 1 when destroyed at once; 0 when deferred (see Deletion above) or no vehicle */
     /* 230 */ int32_t (*GetVehicleSyncer)(int32_t vehicleId); /* -1 when no vehicle or no syncer */
@@ -458,7 +459,7 @@ typedef struct ServerFunctionTable
     /* 245 */ int32_t (*SetVehicleRotationEuler)(int32_t vehicleId, float x, float y, float z);
     /* 246 */ int32_t (*GetVehicleRotation)(int32_t vehicleId, float* x, float* y, float* z, float* w);
     /* 247 */ int32_t (*GetVehicleRotationEuler)(int32_t vehicleId, float* x, float* y, float* z);
-    /* 248: speeds and turn speeds (248 to 259) are sent to the vehicle's syncer */
+    /* 248 to 259: the speed and turn-speed setters tell only the vehicle's syncer */
     /* 248 */ int32_t (*SetVehicleSpeed)(int32_t vehicleId, float x, float y, float z);
     /* 249 */ int32_t (*GetVehicleSpeed)(int32_t vehicleId, float* x, float* y, float* z);
     /* 250 */ int32_t (*AddVehicleSpeed)(int32_t vehicleId, float x, float y, float z);
@@ -483,7 +484,8 @@ typedef struct ServerFunctionTable
     /* 269 */ float (*GetVehicleHealth)(int32_t vehicleId);
     /* 270 */ int32_t (*SetVehicleColour)(int32_t vehicleId, int32_t colour1, int32_t colour2);
     /* 271 */ int32_t (*GetVehicleColour)(int32_t vehicleId, int32_t* colour1, int32_t* colour2);
-    /* 272 */ int32_t (*SetVehicleLocked)(int32_t vehicleId, int32_t on); /* no message; a locked vehicle refuses entry */
+    /* 272: no message; entry requests to a locked vehicle are refused (50), but for models 136, 160, 166, 176, 178, 182 to 184, 190 to 193, 198, 202, 203, 214 and 223 */
+    /* 272 */ int32_t (*SetVehicleLocked)(int32_t vehicleId, int32_t on);
     /* 273 */ int32_t (*GetVehicleLocked)(int32_t vehicleId);
     /* 274 */ int32_t (*SetVehiclePartStatus)(int32_t vehicleId, int32_t part, int32_t status);
     /* 275 */ int32_t (*GetVehiclePartStatus)(int32_t vehicleId, int32_t part);
@@ -497,7 +499,7 @@ typedef struct ServerFunctionTable
     /* 283 */ int32_t (*GetVehicleStatusFlag1)(int32_t vehicleId);
     /* 284 */ int32_t (*SetVehicleRadio)(int32_t vehicleId, int32_t station); /* capped at 30; acts on a vehicle pending deletion too */
     /* 285 */ int32_t (*GetVehicleRadio)(int32_t vehicleId); /* -1 when no vehicle */
-    /* 286 */ int32_t (*SetVehicleRadioLocked)(int32_t vehicleId, int32_t on);
+    /* 286 */ int32_t (*SetVehicleRadioLocked)(int32_t vehicleId, int32_t on); /* acts on a vehicle pending deletion too */
     /* 287 */ int32_t (*GetVehicleRadioLocked)(int32_t vehicleId); /* -1 when no vehicle */
     /* 288 */ int32_t (*ResetAllVehicleHandling)(void);
     /* 289 */ int32_t (*IsModelHandlingRuleSet)(int32_t model, int32_t rule);
@@ -550,9 +552,9 @@ typedef struct ServerFunctionTable
     /* 330 */ int32_t (*RotateObjectByEuler)(int32_t objectId, float x, float y, float z, int32_t time);
     /* 331 */ int32_t (*GetObjectRotation)(int32_t objectId, float* x, float* y, float* z, float* w);
     /* 332 */ int32_t (*GetObjectRotationEuler)(int32_t objectId, float* x, float* y, float* z);
-    /* 333 */ int32_t (*SetObjectShotReportEnabled)(int32_t objectId, int32_t on); /* only tells clients whether to report; OnObjectShot comes either way */
+    /* 333 */ int32_t (*SetObjectShotReportEnabled)(int32_t objectId, int32_t on); /* tells clients whether to report; the server raises OnObjectShot for every report whatever it says */
     /* 334 */ int32_t (*IsObjectShotReportEnabled)(int32_t objectId);
-    /* 335 */ int32_t (*SetObjectBumpReportEnabled)(int32_t objectId, int32_t on); /* only tells clients whether to report; OnObjectBump comes either way */
+    /* 335 */ int32_t (*SetObjectBumpReportEnabled)(int32_t objectId, int32_t on); /* tells clients whether to report; the server raises OnObjectBump for every report whatever it says */
     /* 336 */ int32_t (*IsObjectBumpReportEnabled)(int32_t objectId);
 
     /* Server settings: vehicle respawn height */
