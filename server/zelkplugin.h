@@ -321,7 +321,7 @@ typedef struct ServerFunctionTable
     /* 133 */ int32_t (*BanPlayer)(int32_t playerId); /* always 1; bans the player's address, then closes the slot as entry 132 */
     /* 134: 1 (while the server runs), also for an address it ignores: one that is not dotted IPv4 (each part 0..255 or *); banning twice lists twice */
     /* 134 */ int32_t (*BanIP)(const char* address);
-    /* 135: ignores an address that is not dotted IPv4 (still 1); otherwise 1 when the address was unbanned and the list written, 0 otherwise */
+    /* 135: 1 when the address was unbanned and the list written (a missing list counts as written), 0 otherwise; an address that is not dotted IPv4 is ignored */
     /* 135 */ int32_t (*UnbanIP)(const char* address);
     /* 136 */ int32_t (*IsIPBanned)(const char* address); /* 0 also for an address that is not dotted IPv4 */
     /* 137 */ int32_t (*GetPlayerIDFromName)(const char* name); /* exact name, case counts; -1 when none */
