@@ -109,7 +109,8 @@ public:
 
     // Ban list file (CServerBanList.cpp).
     void BanIP(const char* szAddress);
-    void UnbanIP(const char* szAddress);
+    // True once neither the network nor the list holds the address.
+    bool UnbanIP(const char* szAddress);
     bool IsBanned(const char* szAddress) const;
     void LoadBanList();
 
