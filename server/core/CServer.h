@@ -6,6 +6,7 @@
 
 #include "core/PlayerClass.h"
 #include "core/Vector.h"
+#include "net/CAdminLoginLimit.h"
 #include "shared/Types.h"
 
 struct QuerySnapshot;
@@ -109,7 +110,8 @@ public:
 
     // Ban list file (CServerBanList.cpp).
     void BanIP(const char* szAddress);
-    void UnbanIP(const char* szAddress);
+    // True once neither the network nor the list holds the address.
+    bool UnbanIP(const char* szAddress);
     bool IsBanned(const char* szAddress) const;
     void LoadBanList();
 
@@ -220,6 +222,9 @@ public:
     void SendClientMessage(CPlayer* pPlayer, u32 nColour, const char* szText);
     void SendGameMessage(CPlayer* pPlayer, u32 nType, const char* szText);
 
+    // Wrong administrator passwords counted per address (ClientCommandHandlers.cpp).
+    CAdminLoginLimit& GetAdminLoginLimit() { return m_AdminLoginLimit; }
+
     // The values the server-query responder answers with, as of now.
     void FillQuerySnapshot(QuerySnapshot& snapshot) const;
 
@@ -274,6 +279,8 @@ private:
     u32 m_nTimeRate;
     u32 m_nClockBaseTick;
     u32 m_nLastTimeBroadcast;
+
+    CAdminLoginLimit m_AdminLoginLimit;
 
     u64 m_nProfiler[PROFILER_SLOTS];
     u32 m_nLastPerformanceReport;

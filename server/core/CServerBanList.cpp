@@ -5,6 +5,10 @@
 #include "core/Log.h"
 #include "shared/network/CNetwork.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,11 +67,53 @@ bool IsBanAddress(const char* szAddress)
     return *p == '\0';
 }
 
+namespace
+{
+/*
+==================
+AppendBanLine
+
+Appends "address\n"; when a hand-edited list does not end in a blank or line
+end, a line end goes first, so that two addresses never run together. The
+stream is unbuffered, so every write is checked where it happens, and one
+that fails is cut back off the file: no half line is left for the next
+append to continue.
+==================
+*/
+bool AppendBanLine(const char* szAddress)
+{
+    FILE* pFile = std::fopen(BAN_LIST_FILE, "a+");
+    if (!pFile)
+        return false;
+    std::setvbuf(pFile, nullptr, _IONBF, 0);
+    bool bOk = fseeko(pFile, 0, SEEK_END) == 0;
+    const off_t nLength = bOk ? ftello(pFile) : -1;
+    bOk = nLength >= 0;
+    bool bLineEndFirst = false;
+    if (bOk && nLength > 0)
+    {
+        bOk = fseeko(pFile, nLength - 1, SEEK_SET) == 0;
+        const int nLast = bOk ? std::fgetc(pFile) : EOF;
+        bOk = nLast != EOF;
+        bLineEndFirst = bOk && !std::isspace(nLast);
+        // Appending follows a read only after a positioning call.
+        bOk = bOk && fseeko(pFile, 0, SEEK_END) == 0;
+    }
+    bOk = bOk && std::fprintf(pFile, "%s%s\n", bLineEndFirst ? "\n" : "", szAddress) > 0;
+    if (!bOk && nLength >= 0 && ftruncate(fileno(pFile), nLength) != 0)
+        bOk = false;
+    bOk = std::fclose(pFile) == 0 && bOk;
+    return bOk;
+}
+} // namespace
+
 /*
 ==================
 CServer::BanIP
 
 No test for an address already listed: a second ban writes a second line.
+A ban that cannot be written to the list holds until the server stops, and
+the log says so.
 ==================
 */
 void CServer::BanIP(const char* szAddress)
@@ -76,11 +122,8 @@ void CServer::BanIP(const char* szAddress)
         return;
     if (g_pNetwork)
         g_pNetwork->BanIP(szAddress);
-    FILE* pFile = std::fopen(BAN_LIST_FILE, "a");
-    if (!pFile)
-        return;
-    std::fprintf(pFile, "%s\n", szAddress);
-    std::fclose(pFile);
+    if (!AppendBanLine(szAddress))
+        LogPrintf("Failed to add address %s to banlist; the ban lasts until the server stops.\n", szAddress);
 }
 
 /*
@@ -88,30 +131,39 @@ void CServer::BanIP(const char* szAddress)
 CServer::UnbanIP
 
 The list is written anew without every copy of the address into a temporary
-file, every write and the close checked; the previous list is kept as
-"zelk-svr.banlist.old" and the new one then renamed over it in one step. On
-any failure the list stays as it was, so a restart never finds it missing.
+file, every write and the close checked, and flushed to the disk; the
+previous list is kept as "zelk-svr.banlist.old" and the new one then renamed
+over it in one step. The network lifts the ban only once the list no longer
+holds the address, so memory and file always agree: on any failure the
+address stays banned and the list as it was. Without a list file nothing
+brings the ban back, so it is lifted (and the log says the list was
+missing, as it always has).
 ==================
 */
-void CServer::UnbanIP(const char* szAddress)
+bool CServer::UnbanIP(const char* szAddress)
 {
     if (!IsBanAddress(szAddress))
-        return;
-    if (g_pNetwork)
-        g_pNetwork->UnbanIP(szAddress);
+        return false;
 
     FILE* pOld = std::fopen(BAN_LIST_FILE, "r");
     if (!pOld)
     {
+        if (errno != ENOENT)
+        {
+            LogPrintf("Failed to unban address %s due to failure to read banlist.\n", szAddress);
+            return false;
+        }
         LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
-        return;
+        if (g_pNetwork)
+            g_pNetwork->UnbanIP(szAddress);
+        return true;
     }
     FILE* pNew = std::fopen(NEW_BAN_LIST_FILE, "w");
     if (!pNew)
     {
         std::fclose(pOld);
         LogPrintf("Failed to unban address %s due to failure to write banlist.\n", szAddress);
-        return;
+        return false;
     }
     bool bWritten = true;
     char szWord[BAN_WORD_SIZE];
@@ -122,13 +174,15 @@ void CServer::UnbanIP(const char* szAddress)
     }
     const bool bReadFailed = std::ferror(pOld) != 0;
     std::fclose(pOld);
-    bWritten = std::fflush(pNew) == 0 && bWritten && !bReadFailed;
+    // On the disk before the rename: a crash right after it must not leave
+    // an empty or partial list under the list's name.
+    bWritten = std::fflush(pNew) == 0 && fsync(fileno(pNew)) == 0 && bWritten && !bReadFailed;
     bWritten = std::fclose(pNew) == 0 && bWritten;
     if (!bWritten)
     {
         std::remove(NEW_BAN_LIST_FILE);
         LogPrintf("Failed to unban address %s due to failure to write banlist.\n", szAddress);
-        return;
+        return false;
     }
 
     // The previous list as ".old": a second name for the same file, or a copy
@@ -144,7 +198,11 @@ void CServer::UnbanIP(const char* szAddress)
     {
         std::remove(NEW_BAN_LIST_FILE);
         LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
+        return false;
     }
+    if (g_pNetwork)
+        g_pNetwork->UnbanIP(szAddress);
+    return true;
 }
 
 /*

@@ -10,6 +10,7 @@
 #include "players/CPlayerPool.h"
 #include "plugins/CPluginManager.h"
 #include "plugins/FunctionTable.h"
+#include "shared/network/CNetwork.h"
 #include "shared/network/PayloadReader.h"
 
 #include <cmath>
@@ -126,7 +127,9 @@ HandleAdminLogin
 
 The attempt is compared as read (length and bytes) with the adminpass
 setting; while the setting is empty every attempt fails. A failure changes
-nothing and is not logged.
+nothing else. After 3 wrong passwords of the player or of its address,
+attempts are answered with the failure without comparing for 60 s
+(CAdminLoginLimit); the attempt that reaches the limit is logged, once.
 ==================
 */
 void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
@@ -139,10 +142,28 @@ void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLen
     const u32 nAttempt = reader.ReadStr32Cut(szAttempt, ADMIN_PASSWORD_LIMIT);
     if (reader.HasError())
         return;
-    char szSetting[64];
-    g_pServer->GetAdminPassword(szSetting, sizeof(szSetting));
-    const bool bMatch = IsAdminPasswordMatch(szSetting, szAttempt, nAttempt);
-    std::memset(szSetting, 0, sizeof(szSetting));
+    CAdminLoginLimit& limit = g_pServer->GetAdminLoginLimit();
+    SLoginFailures& failures = pPlayer->GetAdminLoginFailures();
+    const u32 nAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nPlayerIndex) : 0;
+    const u32 nNow = g_pServer->GetTicks();
+    bool bMatch = false;
+    if (!limit.IsHeldBack(failures, nAddress, nNow))
+    {
+        char szSetting[64];
+        g_pServer->GetAdminPassword(szSetting, sizeof(szSetting));
+        bMatch = IsAdminPasswordMatch(szSetting, szAttempt, nAttempt);
+        std::memset(szSetting, 0, sizeof(szSetting));
+        if (!bMatch && limit.CountWrong(failures, nAddress, nNow))
+        {
+            char szAddress[20];
+            pPlayer->GetIPString(szAddress, sizeof(szAddress));
+            g_pServerFunctions->LogMessage(
+                "Admin log-in of player '%s' (%d) from %s held back for %u seconds after %u wrong passwords.",
+                pPlayer->GetName(), static_cast<i32>(pPlayer->GetId()), szAddress, CAdminLoginLimit::HOLD_MS / 1000,
+                static_cast<u32>(CAdminLoginLimit::MAX_WRONG));
+        }
+    }
+    std::memset(szAttempt, 0, sizeof(szAttempt));
     if (bMatch)
     {
         pPlayer->SetAdmin(true);

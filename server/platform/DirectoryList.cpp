@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace Platform
 {
@@ -64,6 +66,41 @@ bool GetDirectoryIdentity(const char* szPath, u64& nDevice, u64& nInode)
     nDevice = static_cast<u64>(info.st_dev);
     nInode = static_cast<u64>(info.st_ino);
     return true;
+}
+
+/*
+==================
+GetEnclosingDirectories
+==================
+*/
+void GetEnclosingDirectories(const char* szPath, std::vector<std::pair<u64, u64>>& identities)
+{
+    identities.clear();
+    if (!szPath)
+        return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path named = fs::absolute(szPath, error).lexically_normal();
+    if (error)
+        return;
+    fs::path paths[2] = {named, fs::canonical(named, error)};
+    for (fs::path& path : paths)
+    {
+        if (path.empty())
+            continue;
+        // A trailing separator would make the folder its own parent.
+        if (!path.has_filename())
+            path = path.parent_path();
+        while (path.has_relative_path())
+        {
+            path = path.parent_path();
+            u64 nDevice = 0;
+            u64 nInode = 0;
+            if (GetDirectoryIdentity(path.c_str(), nDevice, nInode) &&
+                std::find(identities.begin(), identities.end(), std::make_pair(nDevice, nInode)) == identities.end())
+                identities.emplace_back(nDevice, nInode);
+        }
+    }
 }
 } // namespace Platform
 

@@ -6,6 +6,7 @@
 #include "shared/Types.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform
@@ -34,6 +35,11 @@ bool ListDirectory(const char* szPath, std::vector<SDirectoryEntry>& entries);
 
 // The identity of a folder itself; false when it cannot be read.
 bool GetDirectoryIdentity(const char* szPath, u64& nDevice, u64& nInode);
+
+// The identities (device, inode) of every folder that holds the folder, up
+// to the root: the parents of its real location and those of the path as
+// named (which differ when the folder itself is a link).
+void GetEnclosingDirectories(const char* szPath, std::vector<std::pair<u64, u64>>& identities);
 } // namespace Platform
 
 namespace Platform

@@ -41,6 +41,13 @@ bool InstallQuitSignalHandlers()
     bool bOk = true;
     for (int nSignal : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
         bOk = (sigaction(nSignal, &action, nullptr) == 0) && bOk;
+
+    // A write past the file-size limit would end the process; ignored, the
+    // write fails with EFBIG and the caller's error path runs instead.
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    bOk = (sigaction(SIGXFSZ, &ignore, nullptr) == 0) && bOk;
     return bOk;
 }
 } // namespace Platform

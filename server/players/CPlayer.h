@@ -9,6 +9,7 @@
 #include "shared/Types.h"
 
 #include "core/Vector.h"
+#include "net/CAdminLoginLimit.h"
 #include "players/SyncRecords.h"
 #include "streaming/CSectorGrid.h"
 
@@ -66,6 +67,8 @@ public:
     void SetKickPending(u8 nPending) { m_bKickPending = nPending; }
     bool IsAdmin() const { return m_bAdmin == 1; }
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
+    // This player's wrong administrator passwords (CAdminLoginLimit).
+    SLoginFailures& GetAdminLoginFailures() { return m_AdminLoginFailures; }
     bool IsDownloadPending() const { return m_bDownloadPending != 0; }
     void SetDownloadPending(bool bPending) { m_bDownloadPending = bPending ? 1 : 0; }
     f64 GetClientRate() const { return m_fClientRate; }
@@ -367,6 +370,7 @@ private:
     u32 m_nHoldDeadline = 0;
     u8 m_nDisconnectReason = 0;
     u8 m_bAdmin = 0;
+    SLoginFailures m_AdminLoginFailures;
     u16 m_nOptionFlags = 0;
     u8 m_bMarkersDirty = 0;
     u8 m_bDownloadPending = 0;

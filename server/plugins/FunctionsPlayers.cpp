@@ -166,13 +166,13 @@ static int32_t PF_BanIP(const char* address)
     return 1;
 }
 
-// 135: UnbanIP
+// 135: UnbanIP. 0 when the list could not be written: the address then
+// stays banned, in the network and in the list alike.
 static int32_t PF_UnbanIP(const char* address)
 {
     if (!g_pServer)
         return 0;
-    g_pServer->UnbanIP(address);
-    return 1;
+    return g_pServer->UnbanIP(address) ? 1 : 0;
 }
 
 // 136: IsIPBanned

@@ -28,6 +28,20 @@ CServerFileList::CServerFileList(const char* szBasePath) : CNetFileList(szBasePa
 
 /*
 ==================
+CServerFileList::OnFolderLoopSkipped
+
+One line per link, at start-up only: the store's folders are the operator's.
+==================
+*/
+void CServerFileList::OnFolderLoopSkipped(const char* szName)
+{
+    if (g_pServerFunctions)
+        g_pServerFunctions->LogMessage("[STORE] Folder '%s' skipped: it leads back to the store or to a folder holding it.",
+                                       szName);
+}
+
+/*
+==================
 CServerFileList::GetFileInfo
 ==================
 */

@@ -22,6 +22,9 @@ public:
     void GetFileList(std::vector<std::pair<const u8*, const char*>>& result) const;
     u32 GetNameCount() const { return m_nNameCount; }
 
+    // Logs each folder link that the scan does not follow.
+    void OnFolderLoopSkipped(const char* szName) override;
+
 private:
     u32 m_nNameCount = 0;
 };

@@ -104,7 +104,7 @@ CNetFileList::~CNetFileList()
 
 /*
 ==================
-CNetFileList::CreateSlot / CreateSlotInstance / OnInstanceRemoved
+CNetFileList::CreateSlot / CreateSlotInstance / OnInstanceRemoved / OnFolderLoopSkipped
 ==================
 */
 CNetFileSlot* CNetFileList::CreateSlot(const u8 aHash[SHA1_SIZE])
@@ -118,6 +118,10 @@ CNetFileSlotInstance* CNetFileList::CreateSlotInstance(const char* szName)
 }
 
 void CNetFileList::OnInstanceRemoved(const char* szName)
+{
+}
+
+void CNetFileList::OnFolderLoopSkipped(const char* szName)
 {
 }
 
@@ -136,11 +140,13 @@ void CNetFileList::Scan()
     if (Platform::GetDirectoryIdentity(m_szBasePath, nDevice, nInode))
     {
         m_DescentPath.emplace_back(nDevice, nInode);
+        Platform::GetEnclosingDirectories(m_szBasePath, m_EnclosingFolders);
         m_ReadBuffer.resize(HASH_READ_SIZE);
         ScanDirectory(m_szBasePath, "");
         std::vector<u8>().swap(m_ReadBuffer);
     }
     m_DescentPath.clear();
+    m_EnclosingFolders.clear();
     m_bScanned = 1;
 }
 
@@ -149,7 +155,9 @@ void CNetFileList::Scan()
 CNetFileList::ScanDirectory
 
 Folders are entered at once, before the next entry. Skipped: a folder that
-is already on the way down (a link cycle), anything but a regular file (a
+is already on the way down or that holds the store (a link cycle through
+the store; entering a folder above it would offer the server's own files
+beside the store), anything but a regular file (a
 FIFO would block the read), a path beyond the path limit, a name longer than
 a record holds (its cut form would name no file), and a file that cannot be
 read whole.
@@ -170,8 +178,12 @@ void CNetFileList::ScanDirectory(const char* szFolder, const char* szPrefix)
         {
             const Platform::SDirectoryEntry* pEntry = iterator.GetEntry();
             const std::pair<u64, u64> identity(pEntry->nDevice, pEntry->nInode);
-            if (std::find(m_DescentPath.begin(), m_DescentPath.end(), identity) != m_DescentPath.end())
+            if (std::find(m_DescentPath.begin(), m_DescentPath.end(), identity) != m_DescentPath.end() ||
+                std::find(m_EnclosingFolders.begin(), m_EnclosingFolders.end(), identity) != m_EnclosingFolders.end())
+            {
+                OnFolderLoopSkipped(strRelative.c_str());
                 continue;
+            }
             m_DescentPath.push_back(identity);
             ScanDirectory(strPath.c_str(), (strRelative + "/").c_str());
             m_DescentPath.pop_back();

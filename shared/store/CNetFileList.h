@@ -81,6 +81,9 @@ public:
     virtual CNetFileSlotInstance* CreateSlotInstance(const char* szName);
     // An instance that the name index drops, before it is destroyed.
     virtual void OnInstanceRemoved(const char* szName);
+    // A folder the scan does not enter because it leads back to the store or
+    // to a folder that holds the store (name relative to the store).
+    virtual void OnFolderLoopSkipped(const char* szName);
 
     void Scan();
     void ScanDirectory(const char* szFolder, const char* szPrefix);
@@ -108,5 +111,8 @@ private:
     // The folders of the current descent (device, inode): a link back to one
     // of them is not entered again.
     std::vector<std::pair<u64, u64>> m_DescentPath;
+    // The folders that hold the store, up to the root: a link to one of them
+    // is a loop through the store that would also offer everything beside it.
+    std::vector<std::pair<u64, u64>> m_EnclosingFolders;
     std::vector<u8> m_ReadBuffer;
 };

@@ -10,15 +10,53 @@
 #include "RakPeerInterface.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace
 {
 const char* const BAN_LIST = "zelk-svr.banlist";
 const char* const OLD_BAN_LIST = "zelk-svr.banlist.old";
+
+// What the library answers a RakNet client on loopback that connects to the
+// port: ID_CONNECTION_BANNED, ID_CONNECTION_REQUEST_ACCEPTED, or -1.
+int ConnectAnswer(int nPort)
+{
+    RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor socket(0, "127.0.0.1");
+    int nAnswer = -1;
+    if (pPeer->Startup(1, &socket, 1) == RakNet::RAKNET_STARTED &&
+        pPeer->Connect("127.0.0.1", static_cast<unsigned short>(nPort), "", 1) == RakNet::CONNECTION_ATTEMPT_STARTED)
+    {
+        for (int i = 0; i < 5000 && nAnswer < 0; ++i)
+        {
+            for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
+                if (p->length > 0 && (p->data[0] == ID_CONNECTION_BANNED || p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED))
+                    nAnswer = p->data[0];
+            usleep(2000);
+        }
+    }
+    pPeer->Shutdown(0);
+    RakNet::RakPeerInterface::DestroyInstance(pPeer);
+    return nAnswer;
+}
+
+// The file-size limit of the server process below: its ban list is larger,
+// its log and captured output stay far below.
+constexpr rlim_t FILE_SIZE_LIMIT = 64 * 1024;
+
+void LimitFileSize()
+{
+    struct rlimit limit;
+    limit.rlim_cur = FILE_SIZE_LIMIT;
+    limit.rlim_max = FILE_SIZE_LIMIT;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 } // namespace
 
 TEST(BanList, BanAppendsEveryTimeAndUnbanRemovesAllCopies)
@@ -126,8 +164,9 @@ TEST(BanList, UnbanThatCannotWriteKeepsTheList)
     server.Start();
     CServer& s = *server.Server();
 
-    s.UnbanIP("1.2.3.4");
-    EXPECT_FALSE(s.IsBanned("1.2.3.4"));
+    EXPECT_FALSE(s.UnbanIP("1.2.3.4"));
+    // The address stays banned: memory agrees with the list a restart loads.
+    EXPECT_TRUE(s.IsBanned("1.2.3.4"));
     EXPECT_EQ(server.Dir().ReadFile(BAN_LIST), "1.2.3.4\n5.6.7.8\n");
     EXPECT_NE(server.Log().find("Failed to unban address 1.2.3.4 due to failure to write banlist."), std::string::npos);
     server.Stop();
@@ -151,21 +190,61 @@ TEST(BanList, RealServerRefusesAnAddressBannedBeforeItStarted)
     ASSERT_TRUE(runner.Start(dir.Path()));
     ASSERT_TRUE(runner.WaitForOutput("Max players", 20000)) << runner.Stdout();
 
-    RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
-    RakNet::SocketDescriptor socket(0, "127.0.0.1");
-    ASSERT_EQ(pPeer->Startup(1, &socket, 1), RakNet::RAKNET_STARTED);
-    ASSERT_EQ(pPeer->Connect("127.0.0.1", static_cast<unsigned short>(nPort), "", 1), RakNet::CONNECTION_ATTEMPT_STARTED);
-    int nAnswer = -1;
-    for (int i = 0; i < 5000 && nAnswer < 0; ++i)
-    {
-        for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
-            if (p->length > 0 && (p->data[0] == ID_CONNECTION_BANNED || p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED))
-                nAnswer = p->data[0];
-        usleep(2000);
-    }
-    pPeer->Shutdown(0);
-    RakNet::RakPeerInterface::DestroyInstance(pPeer);
-    EXPECT_EQ(nAnswer, ID_CONNECTION_BANNED);
+    EXPECT_EQ(ConnectAnswer(nPort), ID_CONNECTION_BANNED);
     ASSERT_TRUE(runner.Signal(SIGTERM));
     EXPECT_TRUE(runner.WaitForExit(20000));
+}
+
+// A ban added to a hand-edited list whose last line has no line end starts a
+// line of its own, so that the two addresses do not run together.
+TEST(BanList, BanAfterALastLineWithoutLineEndStartsANewLine)
+{
+    TestServer server;
+    server.Dir().WriteFile(BAN_LIST, "10.0.0.4");
+    server.Start();
+    CServer& s = *server.Server();
+    s.BanIP("1.2.3.4");
+    EXPECT_EQ(server.Dir().ReadFile(BAN_LIST), "10.0.0.4\n1.2.3.4\n");
+    EXPECT_TRUE(s.UnbanIP("10.0.0.4"));
+    EXPECT_EQ(server.Dir().ReadFile(BAN_LIST), "1.2.3.4\n");
+}
+
+// The real binary under a file-size limit smaller than its ban list: the
+// unban's new list and the ban's appended line cannot be written. The server
+// lives on (SIGXFSZ ignored), the unban entry answers 0 and the address
+// stays banned, as the untouched list says; the ban holds in memory and the
+// log says it could not be written.
+TEST(BanList, RealServerWhoseListCannotBeWrittenKeepsBansAndListInStep)
+{
+    TempDir dir;
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nplugins banops\n");
+    std::filesystem::copy_file(std::string(ZELK_TEST_PLUGIN_DIR) + "/banops.so", dir.File("plugins/banops.so"));
+    std::string strList = "127.0.0.1\n";
+    for (u32 i = 0; strList.size() <= FILE_SIZE_LIMIT + 1024; ++i)
+        strList += "10." + std::to_string((i >> 16) & 255) + "." + std::to_string((i >> 8) & 255) + "." +
+                   std::to_string(i & 255) + "\n";
+    dir.WriteFile(BAN_LIST, strList);
+    dir.WriteFile("banops.cfg", "unban 127.0.0.1\nban 9.9.9.9\n");
+
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path(), ZELK_SERVER_BINARY, &LimitFileSize));
+    if (!runner.WaitForOutput("[banops] done", 20000))
+    {
+        runner.WaitForExit(1000);
+        FAIL() << "exit code " << runner.ExitCode() << "\n" << runner.Stdout();
+    }
+    const std::string strOutput = runner.Stdout();
+    EXPECT_NE(strOutput.find("[banops] unban 127.0.0.1 -> 0, banned 1"), std::string::npos) << strOutput;
+    EXPECT_NE(strOutput.find("Failed to unban address 127.0.0.1 due to failure to write banlist."), std::string::npos);
+    EXPECT_NE(strOutput.find("[banops] ban 9.9.9.9 -> 1, banned 1"), std::string::npos) << strOutput;
+    EXPECT_NE(strOutput.find("Failed to add address 9.9.9.9 to banlist; the ban lasts until the server stops."),
+              std::string::npos);
+    EXPECT_TRUE(dir.ReadFile(BAN_LIST) == strList);
+    EXPECT_FALSE(dir.Exists("zelk-svr.banlist.new"));
+    EXPECT_EQ(ConnectAnswer(nPort), ID_CONNECTION_BANNED);
+
+    ASSERT_TRUE(runner.Signal(SIGTERM));
+    ASSERT_TRUE(runner.WaitForExit(20000));
+    EXPECT_EQ(runner.ExitCode(), 0);
 }

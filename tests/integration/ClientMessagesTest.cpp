@@ -554,3 +554,72 @@ TEST_F(ClientMessagesTest, ShotTimersHoldAcrossTheTickWrap)
     pFirst->Send(ID_SNIPER_SHOT, SniperShot(28, 10.0f, 10.0f, 5.0f));
     EXPECT_TRUE(RunUntil([&] { return pSecond->Find(ID_EXPLOSION) && pSecond->Count(ID_PLAYER_SNIPER_SHOT) == 2; }));
 }
+
+// Guessing the administrator password: after 3 wrong passwords further
+// attempts are answered with the failure, uncompared, for 60 s from the
+// third, whatever they hold; reconnecting from the same address does not
+// start the count again. One log line marks the limit.
+TEST_F(ClientMessagesTest, AdministratorLogInIsHeldBackAfterThreeWrongPasswords)
+{
+    g_pServer->SetAdminPassword("Secret");
+    // Sends one attempt and waits for its answer: true when it logged in.
+    auto Attempt = [&](CPlayerClient& client, const std::string& strPassword) {
+        const size_t nBefore = ReplyLines(client).size();
+        client.Send(ID_ADMIN_LOGIN, Str32(strPassword));
+        EXPECT_TRUE(RunUntil([&] { return ReplyLines(client).size() > nBefore; }));
+        return ReplyLines(client).size() > nBefore &&
+               GetStr32At4(ReplyLines(client)[nBefore]->payload) == "*> Logged in as an admin. <*";
+    };
+    auto LimitLines = [&] {
+        const std::string strLog = m_Server.Log();
+        size_t nCount = 0;
+        for (size_t n = strLog.find("held back for"); n != std::string::npos; n = strLog.find("held back for", n + 1))
+            ++nCount;
+        return nCount;
+    };
+
+    // Within the limit the right password still logs in.
+    CPlayerClient& admin = JoinedClient("Typo");
+    EXPECT_FALSE(Attempt(admin, "secret"));
+    EXPECT_FALSE(Attempt(admin, "Secret "));
+    EXPECT_TRUE(Attempt(admin, "Secret"));
+    EXPECT_TRUE(PlayerOf(admin)->IsAdmin());
+    EXPECT_EQ(LimitLines(), 0u);
+    const u8 nAdmin = IdOf(admin);
+    admin.Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return g_pServer->GetPlayerPool()->GetPlayer(nAdmin) == nullptr; }));
+    m_Server.AdvanceTime(CAdminLoginLimit::HOLD_MS);
+
+    CPlayerClient& guesser = JoinedClient("Guesser");
+    const u8 nGuesser = IdOf(guesser);
+    EXPECT_FALSE(Attempt(guesser, "guess1"));
+    EXPECT_FALSE(Attempt(guesser, "guess2"));
+    EXPECT_EQ(LimitLines(), 0u);
+    EXPECT_FALSE(Attempt(guesser, "guess3"));
+    EXPECT_TRUE(LogHas("Admin log-in of player 'Guesser' (" + std::to_string(nGuesser) +
+                       ") from 127.0.0.1 held back for 60 seconds after 3 wrong passwords."));
+
+    // A flood is answered attempt by attempt, the right password among it
+    // included, and logs nothing more.
+    const size_t nBefore = ReplyLines(guesser).size();
+    for (int i = 0; i < 200; ++i)
+        guesser.Send(ID_ADMIN_LOGIN, Str32(i == 100 ? "Secret" : "guess" + std::to_string(i)));
+    ASSERT_TRUE(RunUntil([&] { return ReplyLines(guesser).size() == nBefore + 200; }));
+    for (size_t i = nBefore; i < ReplyLines(guesser).size(); ++i)
+        EXPECT_EQ(GetStr32At4(ReplyLines(guesser)[i]->payload), "*> Failed to log in as an admin. <*");
+    EXPECT_FALSE(PlayerOf(guesser)->IsAdmin());
+    EXPECT_EQ(LimitLines(), 1u);
+
+    // A new connection from the same address is held back as well.
+    guesser.Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return g_pServer->GetPlayerPool()->GetPlayer(nGuesser) == nullptr; }));
+    CPlayerClient& again = JoinedClient("Again");
+    EXPECT_FALSE(Attempt(again, "Secret"));
+    m_Server.AdvanceTime(CAdminLoginLimit::HOLD_MS - 1);
+    EXPECT_FALSE(Attempt(again, "Secret"));
+    EXPECT_FALSE(PlayerOf(again)->IsAdmin());
+    m_Server.AdvanceTime(1);
+    EXPECT_TRUE(Attempt(again, "Secret"));
+    EXPECT_TRUE(PlayerOf(again)->IsAdmin());
+    EXPECT_EQ(LimitLines(), 1u);
+}

@@ -399,3 +399,38 @@ TEST_F(StoreRoadTest, AStoreWithALinkCycleAndAFifoStarts)
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].strName, "inner/file.txt");
 }
+
+// A link to the store's parent would offer server.cfg with its passwords, the
+// ban list, the log and the plugins; links to the folders that hold the store
+// are loops through it and are skipped with a log line, at any depth. A link
+// to a folder elsewhere is still followed and served.
+TEST_F(StoreRoadTest, LinksToTheFoldersHoldingTheStoreAreSkippedAndOthersFollowed)
+{
+    TempDir outside;
+    outside.WriteFile("content.txt", "outside content");
+    ASSERT_EQ(symlink(m_Server.Dir().Path().c_str(), outside.File("back").c_str()), 0);
+    WriteStoreFile("own.txt", "own");
+    ASSERT_EQ(symlink("..", StorePath("up").c_str()), 0);
+    ASSERT_EQ(symlink("../..", StorePath("top").c_str()), 0);
+    ASSERT_EQ(symlink(outside.Path().c_str(), StorePath("ext").c_str()), 0);
+    m_Server.Start("adminpass NotForClients\n");
+
+    CStoreClient& client = JoinedStoreClient("Climber");
+    std::vector<std::string> names;
+    for (const SStoreListEntry& entry : client.StoreList())
+        names.push_back(entry.strName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ext/content.txt", "own.txt"}));
+
+    const u16 nSet = client.PrepareReceive();
+    client.RequestFiles(nSet, {Sha1Of("outside content"), Sha1Of(m_Server.Dir().ReadFile("server.cfg"))});
+    ASSERT_TRUE(RunUntilStore([&] { return client.IsSetComplete(); }));
+    ASSERT_EQ(client.Files().size(), 1u);
+    EXPECT_EQ(client.Files()[0].strName, "ext/content.txt");
+
+    for (const char* szName : {"up", "top", "ext/back"})
+        EXPECT_NE(m_Server.Log().find(std::string("[STORE] Folder '") + szName +
+                                      "' skipped: it leads back to the store or to a folder holding it."),
+                  std::string::npos)
+            << szName;
+}

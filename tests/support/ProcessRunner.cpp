@@ -121,12 +121,12 @@ ProcessRunner::~ProcessRunner()
 ProcessRunner::Start
 ==================
 */
-bool ProcessRunner::Start(const std::string& strFolder, const std::string& strBinary)
+bool ProcessRunner::Start(const std::string& strFolder, const std::string& strBinary, void (*pfnBeforeExec)())
 {
     if (m_nPid > 0)
         return false;
     m_strFolder = strFolder;
-    const pid_t nPid = StartCapturedProcess(strFolder, strBinary);
+    const pid_t nPid = StartCapturedProcess(strFolder, strBinary, pfnBeforeExec);
     if (nPid < 0)
         return false;
     m_nPid = nPid;

@@ -32,8 +32,10 @@ public:
     ProcessRunner& operator=(const ProcessRunner&) = delete;
 
     // Starts the binary (ZELK_SERVER_BINARY by default) with the folder as
-    // its working directory and no arguments.
-    bool Start(const std::string& strFolder, const std::string& strBinary = ZELK_SERVER_BINARY);
+    // its working directory and no arguments; pfnBeforeExec as for
+    // StartCapturedProcess (a resource limit, say).
+    bool Start(const std::string& strFolder, const std::string& strBinary = ZELK_SERVER_BINARY,
+               void (*pfnBeforeExec)() = nullptr);
 
     bool Signal(int nSignal);
 

@@ -165,6 +165,39 @@ TEST(StoreCatalogue, LinkCyclesFifosAndOverlongNamesAreSkippedAtTheScan)
     EXPECT_EQ(list.GetNameCount(), 4u);
 }
 
+// The folders that hold the store are those above its real location and
+// those above the path as named: with the store itself a link to content
+// kept elsewhere, a link in it back to the working folder is a loop too, and
+// so is one to the root. Each is reported to the catalogue's hook.
+TEST(StoreCatalogue, LinksToFoldersAboveTheStoreAsNamedOrAsStoredAreSkipped)
+{
+    class CRecordingList final : public CNetFileList
+    {
+    public:
+        explicit CRecordingList(const char* szBase) : CNetFileList(szBase) {}
+        void OnFolderLoopSkipped(const char* szName) override { m_Skipped.push_back(szName); }
+        std::vector<std::string> m_Skipped;
+    };
+    TempDir work;
+    TempDir content;
+    Write(content.File("data/file.txt"), "content");
+    Write(work.File("server.cfg"), "adminpass Secret\n");
+    std::filesystem::remove(work.File("store"));
+    ASSERT_EQ(symlink(content.File("data").c_str(), work.File("store").c_str()), 0);
+    ASSERT_EQ(symlink(work.Path().c_str(), content.File("data/work").c_str()), 0);
+    ASSERT_EQ(symlink("/", content.File("data/root").c_str()), 0);
+    ASSERT_EQ(symlink("..", content.File("data/above").c_str()), 0);
+
+    CRecordingList list((work.Path() + "/store/").c_str());
+    list.Scan();
+    std::vector<std::string> names;
+    for (const CNetFileSlot* pSlot : list.GetSlots())
+        for (const CNetFileSlotInstance* pInstance : pSlot->GetInstances())
+            names.push_back(pInstance->GetName());
+    EXPECT_EQ(names, std::vector<std::string>{"file.txt"});
+    EXPECT_EQ(list.m_Skipped, (std::vector<std::string>{"above", "root", "work"}));
+}
+
 TEST(StoreCatalogue, CaseCollisionsKeepTheLowestHashAndPrefixSearchGivesLowerCase)
 {
     TempDir dir;
