@@ -100,10 +100,13 @@ void CPluginManager::LoadPluginList(const char* szList, bool bConfigured)
                 if (bConfigured && pDropped)
                     LogPrintf("Plugin name cut to %u characters, dropped: %.*s", MAX_NAME_LENGTH, static_cast<int>(p - pDropped), pDropped);
                 if (bConfigured && std::find(loadedPaths.begin(), loadedPaths.end(), szPath) != loadedPaths.end())
+                {
                     LogPrintf("Plugin named twice, not loading again: %s\n", szName);
+                }
                 else
                 {
-                    loadedPaths.emplace_back(szPath);
+                    if (bConfigured)
+                        loadedPaths.emplace_back(szPath);
                     if (LoadPlugin(szName))
                         LogPrintf("Loaded plugin: %s\n", szName);
                     else
