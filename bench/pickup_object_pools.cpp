@@ -27,30 +27,32 @@ std::atomic<u64> g_nAllocations{0};
 } // namespace
 
 // Every allocation of the process is counted, so a pass that allocates shows.
-void* operator new(std::size_t nSize)
+// None is inlined: gcc would otherwise see malloc() or free() at a call site
+// of new or delete and warn of a mismatch that these replacements make right.
+[[gnu::noinline]] void* operator new(std::size_t nSize)
 {
     g_nAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(nSize ? nSize : 1))
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t nSize)
+[[gnu::noinline]] void* operator new[](std::size_t nSize)
 {
     return operator new(nSize);
 }
-void operator delete(void* p) noexcept
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     std::free(p);
 }
-void operator delete[](void* p) noexcept
+[[gnu::noinline]] void operator delete[](void* p) noexcept
 {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }

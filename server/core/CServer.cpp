@@ -140,7 +140,7 @@ CServer::CServer()
     // 3. The plugins named in the configuration; their init entries run
     // now, while g_pServer is still null.
     if (g_pPluginManager)
-        g_pPluginManager->LoadPlugins(m_szPlugins);
+        g_pPluginManager->LoadConfiguredPlugins(m_szPlugins);
     // 4. The key binds: no network yet, so nobody is told.
     CKeyBinds::RemoveAll();
     // 5. The store catalogue and the custom weapon definitions read from it.
@@ -157,8 +157,22 @@ CServer::CServer()
     FillQuerySnapshot(snapshot);
     PublishQuerySnapshot(snapshot);
 
+    // A port or bind address that no socket can take fails here, on the
+    // road of a port in use, with a line that says why.
     g_pNetwork = new CNetwork();
-    if (!IsUsablePort(m_nPort) ||
+    bool bUsable = true;
+    if (!IsUsablePort(m_nPort))
+    {
+        LogPrintf("Error: 'port' in config must be 1 to 65535, not %d", m_nPort);
+        bUsable = false;
+    }
+    char szBindAddress[CNetwork::BIND_ADDRESS_SIZE];
+    if (!CNetwork::ReadBindAddress(m_szBindHost, szBindAddress))
+    {
+        LogPrintf("Error: 'bindhost' in config must be a dotted IPv4 address, not '%s'", m_szBindHost);
+        bUsable = false;
+    }
+    if (!bUsable ||
         !g_pNetwork->StartServer(static_cast<u32>(m_nMaxPlayers), static_cast<u16>(m_nPort), m_szPassword, m_szBindHost))
     {
         LogPrintf("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, m_nPort);

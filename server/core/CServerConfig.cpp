@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "shared/network/CNetwork.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,34 @@ bool EqualsIgnoreCase(const char* szA, const char* szB)
 void WarnConfig(const char* szKey)
 {
     LogPrintf("Warning: parameters for '%s' in config were not as expected\n", szKey);
+}
+
+void WarnConfigUnreadable(const char* szPath, int nError)
+{
+    LogPrintf("Warning: could not read config file '%s': %s\n", szPath, std::strerror(nError));
+}
+
+// In the loader's words: the cut tail never becomes a plugin name.
+void WarnPluginsDropped(const char* szDropped)
+{
+    LogPrintf("Plugin list in config cut to 255 characters, dropped: %s\n", szDropped);
+}
+
+// True when the line's first word is the key "plugins".
+bool IsPluginsLine(const char* szLine)
+{
+    while (IsBlank(*szLine))
+        ++szLine;
+    const char* szKey = "plugins";
+    for (; *szKey; ++szKey, ++szLine)
+    {
+        char c = *szLine;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != *szKey)
+            return false;
+    }
+    return *szLine == '\0' || IsBlank(*szLine);
 }
 
 /*
@@ -87,25 +116,46 @@ i32 ClampMaxPlayers(i32 nValue)
 ==================
 CServer::ReadConfig
 
-A missing file keeps every default and is not reported.
+A missing file keeps every default and is not reported. One that is there but
+cannot be read (no permission, a folder) keeps them too, but is reported:
+otherwise the server would start on the defaults without a word.
 ==================
 */
 void CServer::ReadConfig(const char* szPath)
 {
+    errno = 0;
     FILE* pFile = std::fopen(szPath, "r");
     if (!pFile)
+    {
+        if (errno != ENOENT)
+            WarnConfigUnreadable(szPath, errno);
         return;
+    }
     char szLine[CONFIG_LINE_SIZE];
+    // Set while the pieces of an over-long "plugins" line come in.
+    bool bInPluginsLine = false;
     while (std::fgets(szLine, sizeof(szLine), pFile))
     {
         // The line end, and a carriage return before it, are not part of it.
         size_t nLength = std::strlen(szLine);
-        if (nLength > 0 && szLine[nLength - 1] == '\n')
+        const bool bLineEnds = nLength > 0 && szLine[nLength - 1] == '\n';
+        if (bLineEnds)
             szLine[--nLength] = '\0';
         if (nLength > 0 && szLine[nLength - 1] == '\r')
             szLine[--nLength] = '\0';
+        // A later piece of a plugins line is read as a line of its own; the
+        // names in it never reach the plugins setting.
+        if (bInPluginsLine && nLength > 0)
+            WarnPluginsDropped(szLine);
+        else if (!bInPluginsLine)
+            bInPluginsLine = IsPluginsLine(szLine);
         ParseConfigLine(szLine);
+        if (bLineEnds)
+            bInPluginsLine = false;
     }
+    // A folder opens, and its first read fails.
+    if (std::ferror(pFile))
+        WarnConfigUnreadable(szPath, errno);
     std::fclose(pFile);
 }
 
@@ -177,6 +227,15 @@ void CServer::ParseConfigLine(const char* szLine)
         const size_t nCopy = nValueLength < key.nFieldSize - 1 ? nValueLength : key.nFieldSize - 1;
         std::memcpy(key.pField, szValue, nCopy);
         key.pField[nCopy] = '\0';
+        // A cut name list loads other plugins than those written.
+        if (key.pField == m_szPlugins && nCopy < nValueLength)
+        {
+            char szDropped[CONFIG_LINE_SIZE];
+            const size_t nDropped = nValueLength - nCopy < sizeof(szDropped) - 1 ? nValueLength - nCopy : sizeof(szDropped) - 1;
+            std::memcpy(szDropped, szValue + nCopy, nDropped);
+            szDropped[nDropped] = '\0';
+            WarnPluginsDropped(szDropped);
+        }
         return;
     }
 

@@ -138,6 +138,7 @@ int ServerMain()
     while (!g_bQuit.load())
     {
         g_pServer->Process();
+        FlushLogFileEverySecond(g_pServer->GetTicks());
         Platform::SleepMs(FRAME_SLEEP_MS);
     }
 

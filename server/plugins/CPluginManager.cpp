@@ -4,13 +4,17 @@
 #include "platform/DynamicLibrary.h"
 #include "plugins/FunctionTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 CPluginManager* g_pPluginManager = nullptr;
 
 // The path of a plugin library: "plugins/" + name + ".so".
 static constexpr const char* PLUGIN_PATH_FORMAT = "plugins/%s.so";
+static constexpr size_t PATH_SIZE = 8 + CPluginManager::MAX_NAME_LENGTH + 3 + 1;
 
 /*
 ==================
@@ -50,11 +54,39 @@ exactly as written.
 */
 void CPluginManager::LoadPlugins(const char* szList)
 {
+    LoadPluginList(szList, false);
+}
+
+/*
+==================
+CPluginManager::LoadConfiguredPlugins
+
+An operator's list: what the name rules change is said.
+==================
+*/
+void CPluginManager::LoadConfiguredPlugins(const char* szList)
+{
+    LoadPluginList(szList, true);
+}
+
+/*
+==================
+CPluginManager::LoadPluginList
+
+Names are compared as the paths they load: the file system's names are
+case-sensitive, so "Name" and "name" are two libraries.
+==================
+*/
+void CPluginManager::LoadPluginList(const char* szList, bool bConfigured)
+{
     if (!szList)
         return;
 
+    std::vector<std::string> loadedPaths;
     char szName[MAX_NAME_LENGTH + 1];
     u32 nLength = 0;
+    // The part of an over-long name that is dropped, up to its separator.
+    const char* pDropped = nullptr;
     for (const char* p = szList;; ++p)
     {
         const char c = *p;
@@ -63,11 +95,25 @@ void CPluginManager::LoadPlugins(const char* szList)
             if (nLength > 0)
             {
                 szName[nLength] = '\0';
-                if (LoadPlugin(szName))
-                    LogPrintf("Loaded plugin: %s\n", szName);
+                char szPath[PATH_SIZE];
+                std::snprintf(szPath, sizeof(szPath), PLUGIN_PATH_FORMAT, szName);
+                if (bConfigured && pDropped)
+                    LogPrintf("Plugin name cut to %u characters, dropped: %.*s", MAX_NAME_LENGTH, static_cast<int>(p - pDropped), pDropped);
+                if (bConfigured && std::find(loadedPaths.begin(), loadedPaths.end(), szPath) != loadedPaths.end())
+                {
+                    LogPrintf("Plugin named twice, not loading again: %s\n", szName);
+                }
                 else
-                    LogPrintf("Failed to load plugin: %s\n", szName);
+                {
+                    if (bConfigured)
+                        loadedPaths.emplace_back(szPath);
+                    if (LoadPlugin(szName))
+                        LogPrintf("Loaded plugin: %s\n", szName);
+                    else
+                        LogPrintf("Failed to load plugin: %s\n", szName);
+                }
                 nLength = 0;
+                pDropped = nullptr;
             }
             if (c == '\0')
                 break;
@@ -75,6 +121,10 @@ void CPluginManager::LoadPlugins(const char* szList)
         else if (nLength < MAX_NAME_LENGTH)
         {
             szName[nLength++] = c;
+        }
+        else if (!pDropped)
+        {
+            pDropped = p;
         }
     }
 }
@@ -101,7 +151,7 @@ u32 CPluginManager::LoadPlugin(const char* szName)
         return 0;
     }
 
-    char szPath[8 + MAX_NAME_LENGTH + 3 + 1];
+    char szPath[PATH_SIZE];
     const int nPathLength = std::snprintf(szPath, sizeof(szPath), PLUGIN_PATH_FORMAT, szName);
     if (nPathLength < 0 || static_cast<u32>(nPathLength) >= sizeof(szPath))
     {

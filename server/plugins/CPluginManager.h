@@ -37,7 +37,14 @@ public:
     CPluginManager(const CPluginManager&) = delete;
     CPluginManager& operator=(const CPluginManager&) = delete;
 
+    // Loads every name of the list in order: spaces and tabs separate names,
+    // each keeps its first 31 characters and is used as written.
     void LoadPlugins(const char* szList);
+    // The plugins line of server.cfg: as LoadPlugins, but a name cut to its
+    // 31 characters is reported, and a name whose library path came earlier
+    // in the list is skipped with a line (the one library image would run
+    // its init twice and share its state between two plugin ids).
+    void LoadConfiguredPlugins(const char* szList);
     u32 LoadPlugin(const char* szName);
 
     i32 GetPluginCount() const { return m_nPluginCount; }
@@ -122,6 +129,8 @@ public:
     void RaisePlayerNameChange(IRefCounter* pPlayer, i32 nPlayerId, const char* szOldName, const char* szNewName);
 
 private:
+    void LoadPluginList(const char* szList, bool bConfigured);
+
     // The locking kinds; each calls the slot of every plugin that filled it,
     // in load order, and combines the results by eRule. Defined in
     // PluginLocking.h.

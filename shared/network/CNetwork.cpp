@@ -12,6 +12,8 @@
 #include "RakPeer.h"
 #include "RakPeerInterface.h"
 
+#include <arpa/inet.h>
+
 #include <cstring>
 
 CNetwork* g_pNetwork = nullptr;
@@ -57,6 +59,39 @@ CNetwork::~CNetwork()
 
 /*
 ==================
+CNetwork::ReadBindAddress
+
+inet_pton takes only the dotted form; the library's own inet_addr would also
+take "127.1" or octal parts, and turns every other text into
+255.255.255.255. A configured value keeps its trailing blanks, which are no
+part of the address.
+==================
+*/
+bool CNetwork::ReadBindAddress(const char* szText, char (&szAddress)[BIND_ADDRESS_SIZE])
+{
+    szAddress[0] = '\0';
+    if (!szText)
+        return true;
+    size_t nLength = std::strlen(szText);
+    while (nLength > 0 && (szText[nLength - 1] == ' ' || szText[nLength - 1] == '\t'))
+        --nLength;
+    if (nLength == 0)
+        return true;
+    if (nLength >= BIND_ADDRESS_SIZE)
+        return false;
+    std::memcpy(szAddress, szText, nLength);
+    szAddress[nLength] = '\0';
+    in_addr address;
+    if (inet_pton(AF_INET, szAddress, &address) != 1)
+    {
+        szAddress[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+/*
+==================
 CNetwork::StartServer
 
 Starts the UDP server on the port. An empty bind address binds to every local
@@ -69,14 +104,18 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
 {
     if (m_pPeer)
         return false;
+    // Checked before the descriptor is built: its address field holds 31
+    // characters.
+    char szHost[BIND_ADDRESS_SIZE];
+    if (!ReadBindAddress(szBindAddress, szHost))
+        return false;
 
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
     if (!m_pPeer)
         return false;
     m_pPeer->SetIncomingDatagramEventHandler(&QueryDatagramHook);
 
-    const char* szHost = (szBindAddress && szBindAddress[0]) ? szBindAddress : nullptr;
-    RakNet::SocketDescriptor descriptor(nPort, szHost);
+    RakNet::SocketDescriptor descriptor(nPort, szHost[0] ? szHost : nullptr);
     // The library's connection table is sized here and never grows, so it
     // takes every slot; the player limit is only the incoming maximum below.
     if (m_pPeer->Startup(CONNECTION_SLOTS, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)

@@ -78,8 +78,14 @@ public:
 
     // Starts the UDP server with every connection slot and nMaxPlayers as its
     // limit of incoming connections; false when the library cannot start
-    // (port in use).
+    // (port in use) or when the bind address is not a dotted IPv4 address.
     bool StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, const char* szBindAddress);
+
+    // The bind address as the socket is given it: empty (every address), or
+    // four dotted decimal numbers, trailing blanks ignored. False for any
+    // other text, which the library would read as 255.255.255.255.
+    static constexpr u32 BIND_ADDRESS_SIZE = 16;
+    static bool ReadBindAddress(const char* szText, char (&szAddress)[BIND_ADDRESS_SIZE]);
 
     // Receives and dispatches every waiting message (the frame's receive step).
     void Process();

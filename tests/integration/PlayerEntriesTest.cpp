@@ -96,7 +96,9 @@ TEST_F(PlayerEntriesTest, SettersGettersAndTheirMessages)
         EXPECT_EQ(c.setter(pFunctions, nId), 1) << c.szName;
         EXPECT_DOUBLE_EQ(c.getter(pFunctions, nId), c.fExpected) << c.szName;
         if (c.nMessage != 0)
+        {
             EXPECT_TRUE(RunUntil([&] { return client.Find(c.nMessage) != nullptr; })) << c.szName;
+        }
     }
 }
 

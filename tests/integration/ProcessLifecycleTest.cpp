@@ -1,7 +1,9 @@
 // The real zelk-server binary: banner and start lines, orderly shutdown on
-// each quit signal, and the exit when its port is taken.
+// each quit signal, the exit when its port is taken, the config mistakes it
+// reports, and a log file that keeps its lines when the process is killed.
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TestClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -113,4 +119,291 @@ TEST(ProcessStart, UnwritableLogFileLeavesConsoleOutput)
     ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
     EXPECT_EQ(runner.ExitCode(), 0);
     EXPECT_EQ(runner.Stdout().rfind("Failed to open server_log.txt in append mode.\n" + BANNER, 0), 0u) << runner.Stdout();
+}
+
+namespace
+{
+// Copies a built test plugin into the folder's plugins/.
+void AddTestPlugin(const TempDir& dir, const std::string& strName)
+{
+    std::filesystem::create_directories(dir.File("plugins"));
+    std::filesystem::copy_file(std::string(ZELK_TEST_PLUGIN_DIR) + "/" + strName + ".so", dir.File("plugins/" + strName + ".so"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
+// Polls a file of the folder (not the captured output) until it holds the text.
+bool WaitForFileText(const TempDir& dir, const std::string& strName, const std::string& strText, int nTimeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    while (dir.ReadFile(strName).find(strText) == std::string::npos)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+size_t CountOf(const std::string& strText, const std::string& strPart)
+{
+    size_t nCount = 0;
+    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
+        ++nCount;
+    return nCount;
+}
+
+struct StartMistake
+{
+    const char* szName;
+    // Config lines and the expected log text; "{port}" stands for a free port.
+    std::string strConfig;
+    std::string strExpected;
+};
+
+void PrintTo(const StartMistake& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+std::string WithPort(std::string strText, int nPort)
+{
+    for (size_t nAt = strText.find("{port}"); nAt != std::string::npos; nAt = strText.find("{port}"))
+        strText.replace(nAt, 6, std::to_string(nPort));
+    return strText;
+}
+
+std::string PortMistake(const std::string& strValue)
+{
+    return "Error: 'port' in config must be 1 to 65535, not " + strValue + "\nUnable to start server on host:  port: " + strValue +
+           ". Port in use?\n";
+}
+
+std::string HostMistake(const std::string& strValue)
+{
+    return "Error: 'bindhost' in config must be a dotted IPv4 address, not '" + strValue +
+           "'\nUnable to start server on host: " + strValue + " port: {port}. Port in use?\n";
+}
+
+const std::string LONG_HOST = "127.0.0.1" + std::string(31, '0');
+
+std::vector<StartMistake> StartMistakeCases()
+{
+    return {
+        {"PortAboveSixteenBits", "port 99999\n", PortMistake("99999")},
+        {"PortNegative", "port -5\n", PortMistake("-5")},
+        {"PortZero", "port 0\n", PortMistake("0")},
+        {"BindHostNotAnAddress", "port {port}\nbindhost not-an-address\n", HostMistake("not-an-address")},
+        {"BindHostShortForm", "port {port}\nbindhost 127.1\n", HostMistake("127.1")},
+        {"BindHostName", "port {port}\nbindhost localhost\n", HostMistake("localhost")},
+        // Longer than the library's descriptor holds.
+        {"BindHostTooLong", "port {port}\nbindhost " + LONG_HOST + "\n", HostMistake(LONG_HOST)},
+    };
+}
+
+class StartMistakes : public ::testing::TestWithParam<StartMistake>
+{
+};
+} // namespace
+
+// A port no socket can take, or a bind address that is no dotted IPv4
+// address (which the library would bind as 255.255.255.255, where nobody
+// reaches the server), end start-up like a port in use: the reason, the
+// failure line, exit code 1, and the plugins already loaded hear nothing more.
+TEST_P(StartMistakes, EndStartUpWithTheirReasonAndExitOne)
+{
+    const StartMistake& c = GetParam();
+    TempDir dir;
+    AddTestPlugin(dir, "lifecycle");
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "plugins lifecycle\n" + WithPort(c.strConfig, nPort));
+
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path()));
+    ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS)) << runner.Stdout();
+    EXPECT_EQ(runner.ExitCode(), 1);
+
+    const std::string strExpected = WithPort(c.strExpected, nPort);
+    const std::string strLog = dir.ReadFile("server_log.txt");
+    EXPECT_NE(strLog.find(strExpected), std::string::npos) << strLog;
+    EXPECT_NE(runner.Stdout().find(strExpected), std::string::npos) << runner.Stdout();
+    EXPECT_EQ(runner.Stdout().find("** Started Zelk 0.4 Server **"), std::string::npos) << runner.Stdout();
+    EXPECT_NE(strLog.find("lifecycle: ZelkPluginInit"), std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("lifecycle: OnServer"), std::string::npos) << strLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, StartMistakes, ::testing::ValuesIn(StartMistakeCases()),
+                         [](const ::testing::TestParamInfo<StartMistake>& info) { return std::string(info.param.szName); });
+
+// Trailing blanks are kept in the value but are no part of the address: the
+// server binds to it and a client reaches it there.
+TEST(ProcessStart, BindHostWithTrailingBlanksIsReachable)
+{
+    TempDir dir;
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nbindhost 127.0.0.1 \t \n");
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path()));
+    ASSERT_TRUE(runner.WaitForOutput("Max players", START_TIMEOUT_MS)) << runner.Stdout();
+
+    CTestClient client;
+    const char cNoPassword = '\0';
+    EXPECT_EQ(client.Connect(static_cast<u16>(nPort), &cNoPassword, 1), CTestClient::EConnectResult::Accepted);
+    ASSERT_TRUE(runner.Signal(SIGINT));
+    ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
+    EXPECT_EQ(runner.ExitCode(), 0);
+}
+
+// A server.cfg that is there but cannot be read starts on every default, as
+// a missing one does, but says so: the operator would otherwise look for the
+// server on the configured port.
+TEST(ProcessStart, UnreadableConfigIsReportedAndTheDefaultsKept)
+{
+    struct SCase
+    {
+        const char* szName;
+        bool bFolder;
+        const char* szReason;
+    };
+    for (const SCase& c : {SCase{"folder", true, "Is a directory"}, SCase{"no read permission", false, "Permission denied"}})
+    {
+        SCOPED_TRACE(c.szName);
+        // Permission bits do not stop root from reading.
+        if (!c.bFolder && geteuid() == 0)
+            continue;
+        TempDir dir;
+        if (c.bFolder)
+        {
+            ASSERT_EQ(mkdir(dir.File("server.cfg").c_str(), 0755), 0);
+        }
+        else
+        {
+            dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\n");
+            ASSERT_EQ(chmod(dir.File("server.cfg").c_str(), 0), 0);
+        }
+
+        // Hold the default port, so that the server shows it took the
+        // default without listening on a well-known port; should another
+        // socket that shares it hold it already, the server may start.
+        const int nSocket = socket(AF_INET, SOCK_DGRAM, 0);
+        ASSERT_GE(nSocket, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(8192);
+        (void)bind(nSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+
+        ProcessRunner runner;
+        ASSERT_TRUE(runner.Start(dir.Path()));
+        // Either the failure line or the start lines name the port.
+        ASSERT_TRUE(runner.WaitForOutput("8192", START_TIMEOUT_MS)) << runner.Stdout();
+        if (runner.Stdout().find("Port in use?") == std::string::npos)
+        {
+            ASSERT_TRUE(runner.WaitForOutput("Max players", START_TIMEOUT_MS)) << runner.Stdout();
+            ASSERT_TRUE(runner.Signal(SIGINT));
+        }
+        ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
+        close(nSocket);
+
+        const std::string strWarning = std::string("Warning: could not read config file 'server.cfg': ") + c.szReason + "\n\n";
+        EXPECT_EQ(runner.Stdout().rfind(BANNER + strWarning, 0), 0u) << runner.Stdout();
+        EXPECT_EQ(dir.ReadFile("server_log.txt").rfind(BANNER + strWarning, 0), 0u);
+        const std::string strOut = runner.Stdout();
+        EXPECT_TRUE(strOut.find("Unable to start server on host:  port: 8192. Port in use?\n") != std::string::npos ||
+                    strOut.find(" Port: 8192\n") != std::string::npos)
+            << strOut;
+    }
+}
+
+namespace
+{
+// Runs the binary on the folder until it has started, then stops it; the log.
+std::string StartAndStop(const TempDir& dir)
+{
+    ProcessRunner runner;
+    EXPECT_TRUE(runner.Start(dir.Path()));
+    EXPECT_TRUE(runner.WaitForOutput("Max players", START_TIMEOUT_MS)) << runner.Stdout();
+    EXPECT_TRUE(runner.Signal(SIGINT));
+    EXPECT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
+    EXPECT_EQ(runner.ExitCode(), 0);
+    return dir.ReadFile("server_log.txt");
+}
+} // namespace
+
+// A name given twice would load one library image twice: one init run twice,
+// one static state shared by two plugin ids. Names are compared as the paths
+// they load, after the cut to 31 characters, and case-sensitively, as the
+// file system names them.
+TEST(ProcessStart, RepeatedPluginIsSkippedAndCutNamesAreReported)
+{
+    TempDir dir;
+    AddTestPlugin(dir, "lifecycle");
+    const std::string strName31 = "abcdefghijklmnopqrstuvwxyz01234";
+    dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\nplugins lifecycle Lifecycle lifecycle " + strName31 +
+                                    " " + strName31 + "tail\n");
+    const std::string strLog = StartAndStop(dir);
+
+    const std::string strExpected = "lifecycle: ZelkPluginInit id 0 of 1\n"
+                                    "Loaded plugin: lifecycle\n\n"
+                                    "Failed to load plugin: Lifecycle\n\n"
+                                    "Plugin named twice, not loading again: lifecycle\n\n"
+                                    "Failed to load plugin: " + strName31 + "\n\n"
+                                    "Plugin name cut to 31 characters, dropped: tail\n"
+                                    "Plugin named twice, not loading again: " + strName31 + "\n\n";
+    EXPECT_EQ(strLog.rfind(BANNER + strExpected, 0), 0u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "ZelkPluginInit"), 1u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "lifecycle: OnServerShutdown"), 1u) << strLog;
+}
+
+// With 20 names of 30 characters the line is longer than one read (511) and
+// the value longer than the setting (255): 8 names and 7 characters of the
+// ninth remain. Both cuts name what they drop.
+TEST(ProcessStart, OverlongPluginListNamesWhatIsDropped)
+{
+    std::string strList;
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string strNumber = (i < 10 ? "0" : "") + std::to_string(i);
+        strList += (i ? " " : "") + ("plugin" + strNumber + std::string(22, 'x'));
+    }
+    ASSERT_EQ(strList.size(), 619u);
+    TempDir dir;
+    dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\nplugins " + strList + "\n");
+    const std::string strLog = StartAndStop(dir);
+
+    // One read holds "plugins " and 503 characters of the list.
+    std::string strExpected = "Plugin list in config cut to 255 characters, dropped: " + strList.substr(255, 503 - 255) + "\n\n" +
+                              "Plugin list in config cut to 255 characters, dropped: " + strList.substr(503) + "\n\n";
+    for (int i = 0; i < 8; ++i)
+        strExpected += "Failed to load plugin: " + strList.substr(static_cast<size_t>(i) * 31, 30) + "\n\n";
+    strExpected += "Failed to load plugin: " + strList.substr(248, 7) + "\n\n";
+    EXPECT_EQ(strLog.rfind(BANNER + strExpected + NO_WEAPONS, 0), 0u) << strLog;
+}
+
+// The log stream is flushed from the frame loop at most once a second: a
+// line logged while the server runs reaches the file within a second or so,
+// and a kill keeps it.
+TEST(ProcessLog, LinesReachTheFileWhileRunningAndSurviveAKill)
+{
+    TempDir dir;
+    AddTestPlugin(dir, "lifecycle");
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nplugins lifecycle\n");
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path()));
+    ASSERT_TRUE(WaitForFileText(dir, "server_log.txt", "lifecycle: first OnServerFrame ok", START_TIMEOUT_MS)) << runner.Stdout();
+
+    // A connection that never asks to join is dropped, with a line, a few
+    // seconds into the run.
+    const std::string strSweep = "Disconnecting client at ID 0 - hasn't told us who he is.\n";
+    CTestClient client;
+    const char cNoPassword = '\0';
+    ASSERT_EQ(client.Connect(static_cast<u16>(nPort), &cNoPassword, 1), CTestClient::EConnectResult::Accepted);
+    ASSERT_TRUE(WaitForFileText(dir, "server_log.txt", strSweep, START_TIMEOUT_MS)) << runner.Stdout();
+
+    ASSERT_TRUE(runner.Signal(SIGKILL));
+    ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
+    EXPECT_EQ(runner.ExitCode(), 128 + SIGKILL) << "killed while it ran";
+    const std::string strLog = dir.ReadFile("server_log.txt");
+    EXPECT_EQ(strLog.rfind(BANNER, 0), 0u) << strLog;
+    EXPECT_NE(strLog.find(strSweep), std::string::npos) << strLog;
 }

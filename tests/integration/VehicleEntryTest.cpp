@@ -396,7 +396,9 @@ TEST_F(VehicleEntryTest, PluginDeletingTheVehicleInAnEntryEvent)
         // out by the deletion with an exit event; a refused one never sat.
         EXPECT_EQ(m_pRecorder->calls[15], nExits);
         if (nExits > 0)
+        {
             EXPECT_EQ(m_pRecorder->args[15][1], nId);
+        }
         EXPECT_EQ(pPlayer->GetEntryState(), 0);
         EXPECT_EQ(pPlayer->GetVehicleId(), 0);
     }
@@ -506,7 +508,9 @@ TEST_F(VehicleEntryTest, UnconfirmedEntryRunsOutAlsoWhenItsDeadlineWrapsToZero)
         Request(client, static_cast<u16>(nId), 15, 1, 18);
         ASSERT_EQ(pPlayer->GetEntryState(), 1);
         if (bWrap)
+        {
             ASSERT_EQ(pPlayer->GetEntryDeadline(), 0u);
+        }
         m_Server.AdvanceTime(4000);
         Settle(3);
         EXPECT_EQ(pPlayer->GetEntryState(), 1);

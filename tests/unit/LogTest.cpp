@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace
@@ -53,6 +57,39 @@ TEST_F(LogTest, FormatEndingInNewlineGivesEmptyLine)
     LogPrintf("Port %d\n", 8192);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Port 8192\n\n");
     EXPECT_EQ(ReadWhole(m_pFile), "Port 8192\n\n");
+}
+
+// The frame loop's flush: each line stays a buffered write, and what is
+// buffered reaches the file at the first call and then at most once per
+// 1000 ms of frame ticks (wrap-safe).
+TEST(LogFlush, ReachesTheFileAtMostOncePerSecond)
+{
+    char szPath[] = "/tmp/zelk-log-flush-XXXXXX";
+    const int nDescriptor = mkstemp(szPath);
+    ASSERT_GE(nDescriptor, 0);
+    close(nDescriptor);
+    g_pLogFile = std::fopen(szPath, "a");
+    ASSERT_NE(g_pLogFile, nullptr);
+    // Read through a stream of its own, which sees only what was flushed.
+    const auto onDisk = [&] {
+        std::ifstream file(szPath);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    testing::internal::CaptureStdout();
+    const u32 nStart = 0xFFFFFF00u; // the tick wraps within the test
+    LogPrintf("one");
+    EXPECT_EQ(onDisk(), "") << "a line alone is not flushed";
+    FlushLogFileEverySecond(nStart);
+    EXPECT_EQ(onDisk(), "one\n");
+    LogPrintf("two");
+    FlushLogFileEverySecond(nStart + 999);
+    EXPECT_EQ(onDisk(), "one\n");
+    FlushLogFileEverySecond(nStart + 1000);
+    EXPECT_EQ(onDisk(), "one\ntwo\n");
+    testing::internal::GetCapturedStdout();
+    std::fclose(g_pLogFile);
+    g_pLogFile = nullptr;
+    std::remove(szPath);
 }
 
 TEST(LogWithoutFile, LinesStillReachTheConsole)

@@ -153,7 +153,9 @@ TEST_F(PluginHostTest, EveryLockingKindAndResultRule)
         for (size_t i = 0; i < c.anSecondArgs.size(); ++i)
             EXPECT_EQ(pSecond->args[c.nSlot][i], c.anSecondArgs[i]) << "argument " << i;
         if (c.eDelete == OUTER)
+        {
             EXPECT_EQ(s_nOuterDestroyedDuringSecond, 0) << "the killer lives until the loop ends";
+        }
 
         // The deleted entity is gone unless the caller still holds it; no
         // other entity is touched; no lock is left behind.

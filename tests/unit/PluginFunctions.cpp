@@ -49,7 +49,9 @@ TEST_F(PluginHostTest, GetPluginInfoCopiesAtMostTheCallersSize)
         ASSERT_EQ(Table()->GetPluginInfo(0, reinterpret_cast<PluginInfoRecord*>(aBuffer)), 1);
         const unsigned char* pRecord = reinterpret_cast<const unsigned char*>(m_pManager->GetPluginInfo(0));
         if (c.nExpectedBytes > 0)
+        {
             EXPECT_EQ(std::memcmp(aBuffer, pRecord, c.nExpectedBytes), 0) << c.nStructSize;
+        }
         for (u32 i = std::max<u32>(c.nExpectedBytes, 4); i < sizeof(aBuffer); ++i)
             ASSERT_EQ(aBuffer[i], 0xEE) << "byte " << i << " written for structSize " << c.nStructSize;
     }
