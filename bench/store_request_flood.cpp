@@ -8,14 +8,15 @@
 //                fast as the flooder's connection takes them, and at --rate;
 //   chat flood   ID_CHAT (162) of the same size, at --rate;
 //   changed file the unthrottled file flood, for a file changed on disk after
-//                start-up (the log's growth is reported too).
+//                start-up (with the number of log lines that name it).
 // The two floods are compared at one rate (--rate messages per second, both
-// held to it); the file flood also runs unthrottled. Reported per run:
+// held to it), in --repeats pairs that take turns, by the median of the
+// pairs' ratios; the file flood also runs unthrottled. Reported per run:
 // messages and MB per second sent, and the scoreboard round trip's median,
 // 99th percentile and maximum (a probe unanswered at the end counts with its
 // age).
 //
-//   bench_store_request_flood [--seconds N] [--rate N]
+//   bench_store_request_flood [--seconds N] [--rate N] [--repeats N]
 #include "fuzz/FuzzServer.h"
 #include "shared/network/MessageIds.h"
 #include "shared/store/FileSystem.h"
@@ -59,7 +60,8 @@ struct SRun
     u64 nSent = 0;
     double fSeconds = 0.0;
     std::vector<double> rttMs;
-    long nLogGrowth = 0;
+    // Lines of the server's log that name the store file.
+    size_t nLogLines = 0;
     bool bOk = false;
 
     double Rate() const { return fSeconds > 0.0 ? static_cast<double>(nSent) / fSeconds : 0.0; }
@@ -78,11 +80,13 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-long FileSize(const std::string& strPath)
+size_t LinesNaming(const std::string& strPath, const std::string& strText)
 {
-    std::error_code error;
-    const auto nSize = fs::file_size(strPath, error);
-    return error ? 0 : static_cast<long>(nSize);
+    std::ifstream file(strPath);
+    size_t nLines = 0;
+    for (std::string strLine; std::getline(file, strLine);)
+        nLines += strLine.find(strText) != std::string::npos ? 1 : 0;
+    return nLines;
 }
 
 // Reads everything waiting for the prober; true when a scoreboard came.
@@ -192,7 +196,6 @@ SRun Run(const char* szName, EFlood eFlood, double fRate, int nSeconds)
 
     // A second of flood before the measurement, so that both start from a
     // connection that is already full.
-    const long nLogBefore = FileSize(strFolder + "/server_log.txt");
     const auto start = Clock::now();
     const auto measureFrom = start + std::chrono::seconds(1);
     const auto end = measureFrom + std::chrono::seconds(nSeconds);
@@ -238,29 +241,42 @@ SRun Run(const char* szName, EFlood eFlood, double fRate, int nSeconds)
         run.rttMs.push_back(Ms(Clock::now() - probeSent));
     run.nSent = nSentWhileMeasured;
     run.fSeconds = nSeconds;
-    run.nLogGrowth = FileSize(strFolder + "/server_log.txt") - nLogBefore;
     run.bOk = !run.rttMs.empty();
     clients.clear();
     child.Stop();
+    run.nLogLines = LinesNaming(strFolder + "/server_log.txt", "'flood.bin'");
     fs::remove_all(strFolder);
     return run;
 }
 
 void Print(const SRun& run)
 {
+    const double fMax = run.rttMs.empty() ? 0.0 : *std::max_element(run.rttMs.begin(), run.rttMs.end());
     std::printf("%-13s %8.0f msg/s %7.1f MB/s   scoreboard round trip: median %6.2f ms  p99 %7.2f ms  max %7.2f ms  (%zu probes)",
-                run.szName, run.Rate(), run.Rate() * (PAYLOAD_SIZE + 1) / 1e6, run.Percentile(0.5), run.Percentile(0.99),
-                run.rttMs.empty() ? 0.0 : *std::max_element(run.rttMs.begin(), run.rttMs.end()), run.rttMs.size());
-    if (run.nLogGrowth > 0)
-        std::printf("  log +%ld bytes", run.nLogGrowth);
+                run.szName, run.Rate(), run.Rate() * (PAYLOAD_SIZE + 1) / 1e6, run.Percentile(0.5), run.Percentile(0.99), fMax,
+                run.rttMs.size());
+    if (run.nLogLines > 0)
+        std::printf("  %zu log line(s) name the file", run.nLogLines);
     std::printf("\n");
     std::fflush(stdout);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double Max(const SRun& run)
+{
+    return run.rttMs.empty() ? 0.0 : *std::max_element(run.rttMs.begin(), run.rttMs.end());
 }
 } // namespace
 
 int main(int nArgs, char** ppArgs)
 {
     int nSeconds = 10;
+    int nRepeats = 3;
     double fRate = 8000.0;
     for (int i = 1; i + 1 < nArgs; i += 2)
     {
@@ -268,30 +284,36 @@ int main(int nArgs, char** ppArgs)
             nSeconds = std::max(1, std::atoi(ppArgs[i + 1]));
         else if (std::strcmp(ppArgs[i], "--rate") == 0)
             fRate = std::max(1.0, std::atof(ppArgs[i + 1]));
+        else if (std::strcmp(ppArgs[i], "--repeats") == 0)
+            nRepeats = std::max(1, std::atoi(ppArgs[i + 1]));
     }
 
-    const SRun runs[] = {
-        Run("idle", EFlood::None, 0.0, nSeconds),
-        Run("file flood", EFlood::File, 0.0, nSeconds),
-        Run("file @ rate", EFlood::File, fRate, nSeconds),
-        Run("chat @ rate", EFlood::Chat, fRate, nSeconds),
-        Run("changed file", EFlood::ChangedFile, 0.0, nSeconds),
-    };
     bool bOk = true;
-    for (const SRun& run : runs)
-    {
+    auto Report = [&bOk](const SRun& run) {
         Print(run);
         bOk = bOk && run.bOk;
+        return run;
+    };
+    Report(Run("idle", EFlood::None, 0.0, nSeconds));
+    Report(Run("file flood", EFlood::File, 0.0, nSeconds));
+    Report(Run("changed file", EFlood::ChangedFile, 0.0, nSeconds));
+    // The two floods at one rate take turns, so that whatever else the
+    // machine does weighs on both alike.
+    std::vector<double> p99Ratios, maxRatios;
+    bool bShort = false;
+    for (int i = 0; i < nRepeats; ++i)
+    {
+        const SRun file = Report(Run("file @ rate", EFlood::File, fRate, nSeconds));
+        const SRun chat = Report(Run("chat @ rate", EFlood::Chat, fRate, nSeconds));
+        bShort = bShort || file.Rate() < 0.95 * fRate || chat.Rate() < 0.95 * fRate;
+        p99Ratios.push_back(file.Percentile(0.99) / std::max(0.001, chat.Percentile(0.99)));
+        maxRatios.push_back(Max(file) / std::max(0.001, Max(chat)));
     }
     if (!bOk)
         return 1;
-    const SRun& file = runs[2];
-    const SRun& chat = runs[3];
-    if (file.Rate() < 0.95 * fRate || chat.Rate() < 0.95 * fRate)
+    if (bShort)
         std::printf("note: a flood fell short of %.0f messages per second; compare at a lower --rate\n", fRate);
-    std::printf("file flood / chat flood at %.0f msg/s: p99 %.2fx, max %.2fx\n", fRate,
-                file.Percentile(0.99) / std::max(0.001, chat.Percentile(0.99)),
-                *std::max_element(file.rttMs.begin(), file.rttMs.end()) /
-                    std::max(0.001, *std::max_element(chat.rttMs.begin(), chat.rttMs.end())));
+    std::printf("file flood / chat flood at %.0f msg/s, median of %d pairs: p99 %.2fx, max %.2fx\n", fRate, nRepeats,
+                Median(p99Ratios), Median(maxRatios));
     return 0;
 }
