@@ -9,6 +9,9 @@
 #include "net/FileHandlers.h"
 #include "shared/network/MessageIds.h"
 
+#include "RakNetStatistics.h"
+#include "RakPeerInterface.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,9 +104,9 @@ TEST_F(StoreRoadTest, ARequestThatCannotWaitIsNotCheckedAndAChangedFileIsLoggedO
 
 TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOutPaddedAndThePushEnds)
 {
-    // Three parts: the last one is read only after the client has answered
-    // the second, which it does only once the file has changed.
-    const size_t nSize = 2 * 1048576 + 4096;
+    // Two parts: the second is read only once the client has answered the
+    // first, and the client reads nothing until the file has changed.
+    const size_t nSize = 1048576 + 4096;
     struct SCase
     {
         const char* szName;
@@ -131,11 +134,16 @@ TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOut
         const std::string strBytes = Bytes(nSize, nSeed++);
         CStoreClient& client = JoinedStoreClient(std::string("Get_") + c.szName[0]);
         ASSERT_TRUE(PlayerOf(client)->IsDownloadPending());
+        // What the server's library has taken to send to the client.
+        const RakNet::SystemAddress address = g_pNetwork->GetPeer()->GetSystemAddressFromIndex(PlayerOf(client)->GetId());
+        auto Pushed = [&] {
+            RakNet::RakNetStatistics stats;
+            return g_pNetwork->GetPeer()->GetStatistics(address, &stats) ? stats.runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] : 0;
+        };
+        const u64 nBefore = Pushed();
         client.RequestFiles(client.PrepareReceive(), {Sha1Of(strBytes), Sha1Of("after it")});
-        ASSERT_TRUE(RunUntilStore([&] {
-            const SReceivedFile* pFile = client.FindFile(c.szName);
-            return pFile && !pFile->parts.empty();
-        }));
+        // Frames only: the first part goes out, unanswered.
+        ASSERT_TRUE(RunUntil([&] { return Pushed() >= nBefore + 1048576; }));
         c.Change(StorePath(c.szName));
         const bool bEnded = RunUntilStore([&] { return client.IsSetComplete() && !PlayerOf(client)->IsDownloadPending(); });
         // A reader that blocked on the FIFO is let go, so that the server can stop.
@@ -144,13 +152,13 @@ TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOut
             close(nFd);
         ASSERT_TRUE(bEnded);
 
-        // The file came whole in length, its last part padded; the file
-        // after it came as it is.
+        // The file came whole in length, what could not be read as zeros; the
+        // file after it came as it is.
         const SReceivedFile* pFile = client.FindFile(c.szName);
         ASSERT_NE(pFile, nullptr);
         ASSERT_EQ(pFile->data.size(), nSize);
-        EXPECT_EQ(std::string(pFile->data.begin(), pFile->data.begin() + 1048576), strBytes.substr(0, 1048576));
-        EXPECT_EQ(std::string(pFile->data.end() - 4096, pFile->data.end()), std::string(4096, '\0'));
+        EXPECT_TRUE(std::string(pFile->data.begin(), pFile->data.begin() + 1048576) == strBytes.substr(0, 1048576));
+        EXPECT_EQ(std::string(pFile->data.begin() + 1048576, pFile->data.end()), std::string(4096, '\0'));
         ASSERT_NE(client.FindFile("zz_after.txt"), nullptr);
         EXPECT_EQ(std::string(client.FindFile("zz_after.txt")->data.begin(), client.FindFile("zz_after.txt")->data.end()), "after it");
         const std::string strLine =
