@@ -1,6 +1,6 @@
 // Fuzz target: the file request decoder (185) and the custom weapon file-name
 // grammar, on arbitrary bytes, and the weapon data conversions of any double.
-// The first byte picks which; every hash must lie within the payload and a
+// The first byte picks which; every hash must lie within the payload, once, and a
 // name that parses must give values within their ranges.
 #include "net/FileHandlers.h"
 #include "store/CCustomWeapons.h"
@@ -24,9 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         const bool bOk = DecodeFileRequest(pPayload, nLength, request);
         if (bOk != (nLength >= 3) || request.hashes.size() > request.nCount)
             abort();
-        for (const u8* pHash : request.hashes)
+        for (size_t i = 0; i < request.hashes.size(); ++i)
+        {
+            const u8* pHash = request.hashes[i];
             if (pHash < pPayload + 3 || pHash + 20 > pPayload + nLength)
                 abort();
+            // Copies are folded: every hash is given once.
+            for (size_t j = 0; j < i; ++j)
+                if (std::memcmp(request.hashes[j], pHash, 20) == 0)
+                    abort();
+        }
         break;
     }
     case 1:

@@ -11,8 +11,11 @@
 
 #include "RakPeerInterface.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <deque>
-#include <string>
+#include <numeric>
 #include <vector>
 
 namespace
@@ -20,17 +23,12 @@ namespace
 // count, set id, then the hashes.
 constexpr u32 REQUEST_HEADER_SIZE = 3;
 
-struct SPushFile
-{
-    std::string strPath;
-    const char* szName;
-    u32 nSize;
-};
-
+// A request as it waits: its set id and its distinct hashes, copied out of
+// the message.
 struct SPushRequest
 {
     u16 nSetId = 0;
-    std::vector<SPushFile> files;
+    std::vector<std::array<u8, SHA1_SIZE>> hashes;
 };
 
 // The running push of a slot, recorded when it starts, against which its
@@ -48,19 +46,73 @@ SPushSlot s_Pushes[CPlayerPool::MAX_PLAYERS];
 
 /*
 ==================
+ReadRequestHeader
+==================
+*/
+bool ReadRequestHeader(const u8* pPayload, u32 nLength, u8& nCount, u16& nSetId)
+{
+    if (!pPayload || nLength < REQUEST_HEADER_SIZE)
+        return false;
+    nCount = pPayload[0];
+    nSetId = static_cast<u16>((pPayload[1] << 8) | pPayload[2]);
+    return true;
+}
+
+/*
+==================
+ReportChangedFiles
+
+The files that the read thread found changed during a push, each logged once
+and here, on the main thread.
+==================
+*/
+void ReportChangedFiles()
+{
+    if (!g_pServerFileList || !g_pServerFunctions)
+        return;
+    std::vector<const char*> names;
+    g_pServerFileList->TakeUnreportedChanges(names);
+    for (const char* szName : names)
+        g_pServerFunctions->LogMessage("[STORE] '%s' changed on disk during a push and went out padded with zeros; it is not sent again.",
+                                       szName);
+}
+
+/*
+==================
 StartPush
 
-The record is made before the send: an empty list completes inside it.
+Each distinct known file is checked on disk once: one whose size is not the
+listed size any more is marked, logged the first time, and left out, as is
+every file marked before (without a check). The record is made before the
+send: an empty list completes inside it.
 ==================
 */
 void StartPush(u32 nPlayerIndex, const CPlayer* pPlayer, const SPushRequest& request)
 {
+    ReportChangedFiles();
     SPushSlot& slot = s_Pushes[nPlayerIndex];
     CFileListHolder holder;
     if (!holder.GetList())
         return;
-    for (const SPushFile& file : request.files)
-        holder.AddFile(file.strPath.c_str(), file.szName, file.nSize);
+    for (const std::array<u8, SHA1_SIZE>& hash : request.hashes)
+    {
+        char szPath[MAX_PATH_SIZE];
+        const char* szName = nullptr;
+        u32 nSize = 0;
+        if (!g_pServerFileList || !g_pServerFileList->GetFileInfo(hash.data(), szPath, sizeof(szPath), szName, nSize))
+            continue;
+        CStoreFileMark* pMark = g_pServerFileList->GetMark(hash.data());
+        if (pMark && pMark->IsMarked())
+            continue;
+        u64 nOnDisk = 0;
+        if (!Platform::GetRegularFileSize(szPath, nOnDisk) || nOnDisk != nSize)
+        {
+            if (!pMark || pMark->MarkReported())
+                g_pServerFunctions->LogMessage("[STORE] '%s' has changed since start-up and is not sent.", szName);
+            continue;
+        }
+        holder.AddFile(szPath, szName, nSize, pMark);
+    }
 
     RakNet::RakPeerInterface* pPeer = g_pNetwork->GetPeer();
     const RakNet::SystemAddress address = pPeer ? pPeer->GetSystemAddressFromIndex(nPlayerIndex) : RakNet::UNASSIGNED_SYSTEM_ADDRESS;
@@ -71,55 +123,43 @@ void StartPush(u32 nPlayerIndex, const CPlayer* pPlayer, const SPushRequest& req
     if (!g_pNetwork->SendFileList(request.nSetId, nPlayerIndex, &holder))
         slot.bRunning = false;
 }
-
-/*
-==================
-ReadRequest
-
-Known hashes whose file still has its listed size; a file that changed on
-disk since start-up is left out and logged. A hash named twice gives one
-entry (the library keeps one entry per name).
-==================
-*/
-void ReadRequest(const SFileRequest& decoded, SPushRequest& request)
-{
-    for (const u8* pHash : decoded.hashes)
-    {
-        char szPath[MAX_PATH_SIZE];
-        const char* szName = nullptr;
-        u32 nSize = 0;
-        if (!g_pServerFileList || !g_pServerFileList->GetFileInfo(pHash, szPath, sizeof(szPath), szName, nSize))
-            continue;
-        u64 nOnDisk = 0;
-        if (!Platform::GetRegularFileSize(szPath, nOnDisk) || nOnDisk != nSize)
-        {
-            g_pServerFunctions->LogMessage("[STORE] '%s' has changed since start-up and is not sent.", szName);
-            continue;
-        }
-        request.files.push_back({szPath, szName, nSize});
-    }
-}
 } // namespace
 
 /*
 ==================
 DecodeFileRequest
+
+A hash named again is folded into its first place, which keeps the order the
+push lists the files in.
 ==================
 */
 bool DecodeFileRequest(const u8* pPayload, u32 nLength, SFileRequest& request)
 {
     request = SFileRequest();
-    if (!pPayload || nLength < REQUEST_HEADER_SIZE)
+    if (!ReadRequestHeader(pPayload, nLength, request.nCount, request.nSetId))
         return false;
-    request.nCount = pPayload[0];
-    request.nSetId = static_cast<u16>((pPayload[1] << 8) | pPayload[2]);
+    std::vector<const u8*> all;
+    all.reserve(request.nCount);
     for (u32 i = 0; i < request.nCount; ++i)
     {
         const u32 nAt = REQUEST_HEADER_SIZE + i * SHA1_SIZE;
         if (nAt > nLength || nLength - nAt < SHA1_SIZE)
             break;
-        request.hashes.push_back(pPayload + nAt);
+        all.push_back(pPayload + nAt);
     }
+    // Sorted by hash, then by place: every later copy follows its first.
+    std::vector<u8> order(all.size());
+    std::iota(order.begin(), order.end(), static_cast<u8>(0));
+    std::sort(order.begin(), order.end(), [&all](u8 a, u8 b) {
+        const int nOrder = std::memcmp(all[a], all[b], SHA1_SIZE);
+        return nOrder != 0 ? nOrder < 0 : a < b;
+    });
+    std::vector<bool> bCopy(all.size(), false);
+    for (size_t i = 1; i < order.size(); ++i)
+        bCopy[order[i]] = std::memcmp(all[order[i - 1]], all[order[i]], SHA1_SIZE) == 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!bCopy[i])
+            request.hashes.push_back(all[i]);
     return true;
 }
 
@@ -129,21 +169,25 @@ HandleFileRequest
 
 A request shorter than its count and set id is dropped; one whose hashes end
 early is served for those it holds. Count 0 clears the download-pending flag
-at once; otherwise the flag waits for the push's completion.
+at once; otherwise the flag waits for the push's completion. Whether the
+request can start or wait is decided from its header alone: one that can do
+neither is dropped before its hashes are read, and nothing is looked up or
+checked on disk until its push starts.
 ==================
 */
 void HandleFileRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
     if (CheckJoined(nPlayerIndex))
         return;
-    SFileRequest decoded;
-    if (!DecodeFileRequest(pPayload, nLength, decoded))
+    u8 nCount = 0;
+    u16 nSetId = 0;
+    if (!ReadRequestHeader(pPayload, nLength, nCount, nSetId))
         return;
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
     CPlayer* pPlayer = pPool ? pPool->GetPlayer(nPlayerIndex) : nullptr;
     if (!pPlayer)
         return;
-    if (decoded.nCount == 0)
+    if (nCount == 0)
     {
         pPlayer->SetDownloadPending(false);
         return;
@@ -151,17 +195,22 @@ void HandleFileRequest(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLe
     if (!g_pNetwork)
         return;
 
-    SPushRequest request;
-    request.nSetId = decoded.nSetId;
-    ReadRequest(decoded, request);
-
     SPushSlot& slot = s_Pushes[nPlayerIndex];
     if (slot.bRunning && slot.nKey != pPlayer->GetKey())
         slot = SPushSlot();
+    if (slot.bRunning && slot.waiting.size() >= MAX_WAITING_FILE_REQUESTS)
+        return;
+
+    SFileRequest decoded;
+    DecodeFileRequest(pPayload, nLength, decoded);
+    SPushRequest request;
+    request.nSetId = decoded.nSetId;
+    request.hashes.resize(decoded.hashes.size());
+    for (size_t i = 0; i < decoded.hashes.size(); ++i)
+        std::memcpy(request.hashes[i].data(), decoded.hashes[i], SHA1_SIZE);
     if (slot.bRunning)
     {
-        if (slot.waiting.size() < MAX_WAITING_FILE_REQUESTS)
-            slot.waiting.push_back(std::move(request));
+        slot.waiting.push_back(std::move(request));
         return;
     }
     StartPush(nPlayerIndex, pPlayer, request);
@@ -173,10 +222,12 @@ HandleFilesSent
 
 Clears the flag only for the push recorded for this slot: the same player
 (key), address and set id. The next waiting request of the player starts.
+Any push's end first logs the files its reads found changed.
 ==================
 */
 void HandleFilesSent(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
 {
+    ReportChangedFiles();
     if (nPlayerIndex >= CPlayerPool::MAX_PLAYERS || !pPayload || nLength != sizeof(SFilePushCompletion) || !g_pServer)
         return;
     const SFilePushCompletion& completion = *reinterpret_cast<const SFilePushCompletion*>(pPayload);

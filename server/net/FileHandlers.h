@@ -11,8 +11,9 @@ constexpr u32 MAX_WAITING_FILE_REQUESTS = 4;
 #include <vector>
 
 // ID_FILE_REQUEST: u8 count, u16 set id (big-endian), count raw 20-byte
-// hashes. The hashes point into the payload; a payload that ends early
-// gives those it holds. False for a payload shorter than count and set id.
+// hashes. The hashes point into the payload, each distinct one once, in the
+// place it was first named; a payload that ends early gives those it holds.
+// False for a payload shorter than count and set id.
 struct SFileRequest
 {
     u8 nCount = 0;

@@ -3,6 +3,7 @@
 #include "plugins/FunctionTable.h"
 
 #include <cstdio>
+#include <tuple>
 
 CServerFileList* g_pServerFileList = nullptr;
 
@@ -20,7 +21,10 @@ CServerFileList::CServerFileList(const char* szBasePath) : CNetFileList(szBasePa
     Scan();
     BuildNameIndex(true);
     for (const CNetFileSlot* pSlot : m_Slots)
+    {
         m_nNameCount += static_cast<u32>(pSlot->GetInstances().size());
+        m_Marks.emplace(std::piecewise_construct, std::forward_as_tuple(pSlot), std::forward_as_tuple(m_nUnreported));
+    }
     if (m_nNameCount > MAX_LISTED_STORE_FILES && g_pServerFunctions)
         g_pServerFunctions->LogMessage("[STORE] %u store files are left out of the join list, which holds %u.",
                                        m_nNameCount - MAX_LISTED_STORE_FILES, MAX_LISTED_STORE_FILES);
@@ -68,4 +72,35 @@ void CServerFileList::GetFileList(std::vector<std::pair<const u8*, const char*>>
     for (const CNetFileSlot* pSlot : m_Slots)
         for (const CNetFileSlotInstance* pInstance : pSlot->GetInstances())
             result.emplace_back(pSlot->GetHash(), pInstance->GetName());
+}
+
+/*
+==================
+CServerFileList::GetMark
+==================
+*/
+CStoreFileMark* CServerFileList::GetMark(const u8 aHash[SHA1_SIZE])
+{
+    const CNetFileSlot* pSlot = FindSlot(aHash);
+    const auto it = pSlot ? m_Marks.find(pSlot) : m_Marks.end();
+    return it != m_Marks.end() ? &it->second : nullptr;
+}
+
+/*
+==================
+CServerFileList::TakeUnreportedChanges
+
+Walks the marks only while some are waiting, which happens once per file at
+most.
+==================
+*/
+void CServerFileList::TakeUnreportedChanges(std::vector<const char*>& names)
+{
+    if (m_nUnreported.load(std::memory_order_acquire) == 0)
+        return;
+    for (auto& entry : m_Marks)
+    {
+        if (entry.second.TakeUnreported() && !entry.first->GetInstances().empty())
+            names.push_back(entry.first->GetInstances().front()->GetName());
+    }
 }

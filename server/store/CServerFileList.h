@@ -1,9 +1,13 @@
 // CServerFileList: the server's store catalogue over "./store", built once at
-// start-up; only hashes, names and sizes are kept, never file contents.
+// start-up; only hashes, names and sizes are kept, never file contents. Each
+// file also has its mark for a change on disk found later (CStoreFileMark).
 #pragma once
 
+#include "shared/network/CStoreFileMark.h"
 #include "shared/store/CNetFileList.h"
 
+#include <atomic>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -24,9 +28,19 @@ public:
 
     // Logs each folder link that the scan does not follow.
     void OnFolderLoopSkipped(const char* szName) override;
+    // The change mark of a known hash's file, null for an unknown hash; it
+    // lives as long as the catalogue.
+    CStoreFileMark* GetMark(const u8 aHash[SHA1_SIZE]);
+    // Main thread: appends the name of every file marked on another thread
+    // and not yet reported; each is given once.
+    void TakeUnreportedChanges(std::vector<const char*>& names);
 
 private:
     u32 m_nNameCount = 0;
+    // Marks set on the read thread that the main thread has yet to log.
+    std::atomic<u32> m_nUnreported{0};
+    // One per slot, made with the catalogue and never added to or removed.
+    std::map<const CNetFileSlot*, CStoreFileMark> m_Marks;
 };
 
 extern CServerFileList* g_pServerFileList;

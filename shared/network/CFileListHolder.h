@@ -9,6 +9,8 @@ namespace RakNet
 class FileList;
 }
 
+class CStoreFileMark;
+
 class CFileListHolder
 {
 public:
@@ -19,8 +21,9 @@ public:
     CFileListHolder& operator=(const CFileListHolder&) = delete;
 
     // One reference entry: the name the recipient sees, the path to read it
-    // from and the listed size.
-    void AddFile(const char* szDiskPath, const char* szName, u32 nSize);
+    // from and the listed size; the file's mark (or null), which the store
+    // reader sets when the file changes during the push.
+    void AddFile(const char* szDiskPath, const char* szName, u32 nSize, CStoreFileMark* pMark = nullptr);
     // Null when the list could not be created.
     RakNet::FileList* GetList() const { return m_pList; }
 

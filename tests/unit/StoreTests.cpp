@@ -2,6 +2,8 @@
 // real folder (links, FIFOs, long names), the bounded part reader, custom
 // weapon names and the weapon data conversions and defaults.
 #include "core/Log.h"
+#include "net/FileHandlers.h"
+#include "shared/network/CStoreFileMark.h"
 #include "shared/network/CStoreFileReader.h"
 #include "shared/network/ServerFileListCB.h"
 #include "shared/store/CNetFileList.h"
@@ -16,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -265,6 +269,80 @@ TEST(StoreFileReader, PartsNeverPassTheListedSizeAndShortReadsArePadded)
     EXPECT_EQ(std::string(aBuffer, 6), std::string("89\0\0\0\0", 6));
     EXPECT_EQ(reader.GetFilePart(dir.File("gone").c_str(), 0, 4, aBuffer, context), 4u);
     EXPECT_EQ(std::string(aBuffer, 4), std::string(4, '\0'));
+}
+
+TEST(StoreFileReader, AFileThatIsNoLongerItsListedSelfIsMarkedAndNeverBlocksTheReader)
+{
+    TempDir dir;
+    Write(dir.File("file"), "0123456789");
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.File("folder"));
+    struct SCase
+    {
+        const char* szName;
+        u32 nListed;
+        bool bMarked;
+    };
+    const SCase cases[] = {
+        {"file", 10, false}, {"file", 6, true}, {"file", 14, true}, {"gone", 4, true}, {"fifo", 4, true}, {"folder", 4, true},
+    };
+    CStoreFileReader reader;
+    for (const SCase& c : cases)
+    {
+        std::atomic<u32> unreported{0};
+        CStoreFileMark mark(unreported);
+        FileListNodeContext context(0, 0, 0, 0);
+        context.dataLength = c.nListed;
+        context.dataPtr = &mark;
+        char aBuffer[16];
+        EXPECT_EQ(reader.GetFilePart(dir.File(c.szName).c_str(), 0, 16, aBuffer, context), c.nListed) << c.szName;
+        EXPECT_EQ(mark.IsMarked(), c.bMarked) << c.szName << " " << c.nListed;
+        // A second part of the same file counts no second time.
+        reader.GetFilePart(dir.File(c.szName).c_str(), 0, 16, aBuffer, context);
+        EXPECT_EQ(unreported.load(), c.bMarked ? 1u : 0u) << c.szName;
+        EXPECT_EQ(mark.TakeUnreported(), c.bMarked);
+        EXPECT_FALSE(mark.TakeUnreported());
+        EXPECT_EQ(unreported.load(), 0u);
+        // The main thread's own mark is reported where it is set: only when
+        // nobody marked the file before.
+        EXPECT_EQ(mark.MarkReported(), !c.bMarked);
+        EXPECT_FALSE(mark.MarkReported());
+        EXPECT_TRUE(mark.IsMarked());
+    }
+}
+
+TEST(FileRequestDecoder, CopiesOfAHashFoldIntoTheirFirstPlace)
+{
+    // Hashes by letter; '-' ends the payload in the middle of a hash.
+    struct SCase
+    {
+        u8 nCount;
+        const char* szHashes;
+        const char* szDecoded;
+    };
+    const SCase cases[] = {
+        {3, "abc", "abc"}, {4, "abab", "ab"}, {5, "bbbab", "ba"}, {255, "a", "a"}, {6, "cabac-", "cab"}, {2, "aaaa", "a"}, {0, "aa", ""},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<u8> payload = {c.nCount, 0x12, 0x34};
+        for (const char* p = c.szHashes; *p; ++p)
+            payload.insert(payload.end(), *p == '-' ? 7 : SHA1_SIZE, static_cast<u8>(*p));
+        SFileRequest request;
+        ASSERT_TRUE(DecodeFileRequest(payload.data(), static_cast<u32>(payload.size()), request));
+        EXPECT_EQ(request.nCount, c.nCount);
+        EXPECT_EQ(request.nSetId, 0x1234);
+        std::string strDecoded;
+        for (const u8* pHash : request.hashes)
+        {
+            EXPECT_EQ(std::count(pHash, pHash + SHA1_SIZE, pHash[0]), static_cast<long>(SHA1_SIZE));
+            strDecoded += static_cast<char>(pHash[0]);
+        }
+        EXPECT_EQ(strDecoded, c.szDecoded) << c.szHashes;
+    }
+    SFileRequest request;
+    const u8 aShort[2] = {1, 0};
+    EXPECT_FALSE(DecodeFileRequest(aShort, sizeof(aShort), request));
 }
 
 TEST(CustomWeapons, SlotRuleBaseWeaponAndSniperTest)
