@@ -65,13 +65,23 @@ void OnBarePeerTerm(int)
 #endif
 #endif
 
+// The sanitizers that reserve their shadow memory up front: address, thread
+// and memory (gcc names only the first two).
+#if defined(ZELK_ADDRESS_SANITIZED) || defined(__SANITIZE_THREAD__)
+#define ZELK_SHADOW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZELK_SHADOW_SANITIZED 1
+#endif
+#endif
+
 // The limit that turns a runaway allocation into an abort. A sanitized
 // process reserves terabytes of shadow address space at start, so there the
 // limit cannot hold and is left off; the sanitizer's own allocator checks
 // stand in for it.
 void LimitAddressSpace()
 {
-#ifndef ZELK_ADDRESS_SANITIZED
+#ifndef ZELK_SHADOW_SANITIZED
     const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
 #endif
