@@ -62,8 +62,7 @@ void StartPush(u32 nPlayerIndex, const CPlayer* pPlayer, const SPushRequest& req
     for (const SPushFile& file : request.files)
         holder.AddFile(file.strPath.c_str(), file.szName, file.nSize);
 
-    RakNet::RakPeerInterface* pPeer = g_pNetwork->GetPeer();
-    const RakNet::SystemAddress address = pPeer ? pPeer->GetSystemAddressFromIndex(nPlayerIndex) : RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    const RakNet::SystemAddress address = g_pNetwork->GetPlayerAddress(nPlayerIndex);
     slot.bRunning = true;
     slot.nKey = pPlayer->GetKey();
     slot.address = address;
