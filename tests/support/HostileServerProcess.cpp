@@ -75,6 +75,23 @@ void OnBarePeerTerm(int)
 #endif
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+#define ZELK_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZELK_THREAD_SANITIZED 1
+#endif
+#endif
+
+#ifdef ZELK_THREAD_SANITIZED
+// The bare peer runs in a forked copy of the test process, which has threads
+// by then; ThreadSanitizer would end that child at its first thread.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
 // The limit that turns a runaway allocation into an abort. A sanitized
 // process reserves terabytes of shadow address space at start, so there the
 // limit cannot hold and is left off; the sanitizer's own allocator checks
