@@ -7,10 +7,12 @@
 #include "server/net/QueryResponder.h"
 
 #include "FileListTransfer.h"
+#include "GetTime.h"
 #include "MessageIdentifiers.h"
 #include "RakNetStatistics.h"
 #include "RakPeer.h"
 #include "RakPeerInterface.h"
+#include "RakSleep.h"
 
 #include <cstring>
 
@@ -25,6 +27,10 @@ constexpr u32 LAST_TWO_BYTE_PREFIX = 144;
 constexpr u32 LAST_WRITABLE_ID = 3071;
 // The library's time-stamp header: its id byte and a 4-byte time.
 constexpr u32 TIMESTAMP_HEADER_SIZE = 5;
+// How long the shutdown waits for its disconnection notices to be taken, and
+// how often it looks.
+constexpr u32 SHUTDOWN_NOTICE_MS = 100;
+constexpr u32 SHUTDOWN_POLL_MS = 15;
 
 /*
 ==================
@@ -73,7 +79,9 @@ CNetwork::~CNetwork()
         // closes them: once this returns it leaves every datagram to the
         // library and no reply of its own is still using a socket.
         UnregisterQueryPeer(static_cast<RakNet::RakPeer*>(m_pPeer));
-        m_pPeer->Shutdown(100, 0, LOW_PRIORITY);
+        CloseAllConnections(SHUTDOWN_NOTICE_MS);
+        // The notices are out: the library only stops its threads now.
+        m_pPeer->Shutdown(0, 0, LOW_PRIORITY);
         RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
         m_pPeer = nullptr;
     }
@@ -178,6 +186,42 @@ void CNetwork::Process()
                 ForgetSlot(nIndex, pPacket->systemAddress);
         }
         m_pPeer->DeallocatePacket(pPacket);
+    }
+}
+
+/*
+==================
+CNetwork::CloseAllConnections
+
+The shutdown's disconnection notices, given from this side: every open
+connection is closed with the notification, then the received messages are
+taken until each closing connection's closing message has come, for at most
+nBlockMs. The library's own wait for them would read its connection list
+from this thread while its update thread writes it.
+==================
+*/
+void CNetwork::CloseAllConnections(u32 nBlockMs)
+{
+    for (u32 nSlot = 0; nSlot < CONNECTION_SLOTS; ++nSlot)
+        KickPlayer(nSlot, false);
+    const RakNet::TimeMS nStart = RakNet::GetTimeMS();
+    for (;;)
+    {
+        for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+        {
+            u32 nId = 0;
+            const u8* pPayload = nullptr;
+            u32 nLength = 0;
+            if (DecodeMessageId(pPacket, nId, pPayload, nLength) && IsClosingMessage(pPacket, nId))
+                ForgetSlot(FindSlot(pPacket->systemAddress, pPacket->systemAddress.systemIndex), pPacket->systemAddress);
+            m_pPeer->DeallocatePacket(pPacket);
+        }
+        bool bAnyOpen = false;
+        for (const SConnectionSlot& slot : m_aSlots)
+            bAnyOpen = bAnyOpen || slot.eState != SLOT_FREE;
+        if (!bAnyOpen || RakNet::GetTimeMS() - nStart >= nBlockMs)
+            return;
+        RakSleep(SHUTDOWN_POLL_MS);
     }
 }
 

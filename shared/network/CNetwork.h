@@ -173,6 +173,7 @@ private:
     // messages applied to the slots.
     int TrackPacket(const RakNet::Packet* pPacket, u32 nId);
     void ForgetSlot(int nSlot, const RakNet::SystemAddress& address);
+    void CloseAllConnections(u32 nBlockMs);
     int FindSlot(const RakNet::SystemAddress& address, u32 nHint) const;
 
     void StartFilePush();

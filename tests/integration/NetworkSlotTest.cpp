@@ -171,6 +171,22 @@ TEST_F(NetworkSlots, ConnectionIdsFromAClientLeaveItsSlotOpen)
     ExpectReaches(nSlot, client);
 }
 
+// The shutdown tells every open connection, one kicked just before
+// included in the wait, and the clients see the library's notice.
+TEST_F(NetworkSlots, ShutdownNotifiesEveryOpenConnection)
+{
+    CTestClient clients[3];
+    clients[2].SetTimeout(1000);
+    u32 anSlot[3];
+    for (u32 i = 0; i < 3; ++i)
+        anSlot[i] = Connect(clients[i]);
+    m_pNetwork->KickPlayer(anSlot[2], true);
+    m_pNetwork.reset();
+    EXPECT_EQ(clients[0].WaitForDisconnect(5000), CTestClient::EDisconnectState::Notified);
+    EXPECT_EQ(clients[1].WaitForDisconnect(5000), CTestClient::EDisconnectState::Notified);
+    EXPECT_EQ(clients[2].WaitForDisconnect(10000), CTestClient::EDisconnectState::Lost);
+}
+
 // Queries keep coming while the network stops: the hook lets go of the
 // sockets first (the sanitized builds find a reply on a closed socket), and a
 // network started again answers them.
