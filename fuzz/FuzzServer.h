@@ -22,7 +22,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace FuzzServer
 {
@@ -41,6 +43,81 @@ inline int FreeUdpPort(u32 nAddress)
     if (nPort <= 0)
         std::abort();
     return nPort;
+}
+
+/*
+==================
+AbsolutePath
+
+A relative path as seen from the folder the run started in.
+==================
+*/
+inline std::string AbsolutePath(const std::string& strPath, const std::string& strFolder)
+{
+    if (strPath.empty() || strPath[0] == '/')
+        return strPath;
+    return strFolder + "/" + strPath;
+}
+
+/*
+==================
+KeepArgumentPaths
+
+For the targets that work in a folder of their own: libFuzzer reads and
+writes its corpus folders and artifacts by the paths it was given, relative
+to the working folder of the moment, so the relative ones are made absolute
+here, before the server moves there. Called from LLVMFuzzerInitialize, which
+libFuzzer runs before it reads its arguments. Artifacts go to the starting
+folder unless a prefix is given.
+==================
+*/
+inline void KeepArgumentPaths(int* pArgc, char*** pArgv)
+{
+    static std::vector<std::string> s_Arguments;
+    static std::vector<char*> s_Pointers;
+    char szFolder[4096];
+    if (!pArgc || !pArgv || !getcwd(szFolder, sizeof(szFolder)))
+        return;
+    const std::string strFolder = szFolder;
+    // Flags whose value is a path (or, for the artifact prefix, a path prefix).
+    static const char* const s_aPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                               "-merge_control_file=", "-features_dir=", "-load_coverage_summary=",
+                                               "-print_coverage_summary="};
+    bool bArtifactPrefix = false;
+    s_Arguments.clear();
+    for (int i = 0; i < *pArgc; ++i)
+    {
+        std::string strArgument = (*pArgv)[i];
+        if (i == 0)
+        {
+            s_Arguments.push_back(strArgument);
+            continue;
+        }
+        if (strArgument[0] != '-')
+        {
+            s_Arguments.push_back(AbsolutePath(strArgument, strFolder));
+            continue;
+        }
+        for (const char* szFlag : s_aPathFlags)
+        {
+            const size_t nFlag = std::strlen(szFlag);
+            if (strArgument.compare(0, nFlag, szFlag) == 0)
+            {
+                strArgument = szFlag + AbsolutePath(strArgument.substr(nFlag), strFolder);
+                if (std::strcmp(szFlag, "-artifact_prefix=") == 0)
+                    bArtifactPrefix = true;
+            }
+        }
+        s_Arguments.push_back(strArgument);
+    }
+    if (!bArtifactPrefix)
+        s_Arguments.push_back("-artifact_prefix=" + strFolder + "/");
+    s_Pointers.clear();
+    for (std::string& strArgument : s_Arguments)
+        s_Pointers.push_back(strArgument.data());
+    s_Pointers.push_back(nullptr);
+    *pArgc = static_cast<int>(s_Arguments.size());
+    *pArgv = s_Pointers.data();
 }
 
 // The fake clock of the targets that move time on themselves; it starts well
@@ -64,7 +141,8 @@ struct SStartOptions
     // flood the run's output).
     bool bQuiet = false;
     // The folder stays the working folder for the whole run; otherwise the
-    // one before is restored, so that relative corpus paths keep working.
+    // one before is restored, so that relative corpus paths keep working. A
+    // target that stays calls KeepArgumentPaths from LLVMFuzzerInitialize.
     bool bStayInFolder = false;
     // A plugin manager with no plugins, whose function table the handlers use.
     bool bPluginManager = true;

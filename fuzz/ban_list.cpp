@@ -6,8 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
+    FuzzServer::KeepArgumentPaths(pArgc, pArgv);
     FuzzServer::StartServerInTempFolder();
     return 0;
 }

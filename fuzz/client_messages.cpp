@@ -9,6 +9,13 @@
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
+// The server works in a folder of its own from the first input on.
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    FuzzServer::KeepArgumentPaths(pArgc, pArgv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     // The ban list file stays in the fuzz folder: the working folder is the

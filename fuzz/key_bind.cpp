@@ -12,6 +12,13 @@
 #include <cstdlib>
 #include <string>
 
+// The server works in a folder of its own from the first input on.
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    FuzzServer::KeepArgumentPaths(pArgc, pArgv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true, .bFakeClock = false}))

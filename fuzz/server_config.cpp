@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
+    FuzzServer::KeepArgumentPaths(pArgc, pArgv);
     FuzzServer::StartServerInTempFolder();
     return 0;
 }

@@ -31,6 +31,13 @@ void EnsureVehicles(const CPlayer* pPlayer)
 }
 } // namespace
 
+// The server works in a folder of its own from the first input on.
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    FuzzServer::KeepArgumentPaths(pArgc, pArgv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     FuzzServer::StartServerOnce({.bQuiet = true, .bStayInFolder = true});

@@ -114,8 +114,7 @@ void StartPush(u32 nPlayerIndex, const CPlayer* pPlayer, const SPushRequest& req
         holder.AddFile(szPath, szName, nSize, pMark);
     }
 
-    RakNet::RakPeerInterface* pPeer = g_pNetwork->GetPeer();
-    const RakNet::SystemAddress address = pPeer ? pPeer->GetSystemAddressFromIndex(nPlayerIndex) : RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    const RakNet::SystemAddress address = g_pNetwork->GetPlayerAddress(nPlayerIndex);
     slot.bRunning = true;
     slot.nKey = pPlayer->GetKey();
     slot.address = address;

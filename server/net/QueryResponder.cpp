@@ -323,7 +323,8 @@ RegisterQuerySocket
 */
 void RegisterQuerySocket(RakNet::RakNetSocket2* pSocket, RakNet::RNS2EventHandler* pPeer)
 {
-    if (!pSocket || !pPeer)
+    // The hook answers on plain sockets only.
+    if (!pSocket || !pPeer || !pSocket->IsBerkleySocket())
         return;
     std::lock_guard<std::mutex> lock(g_QuerySocketsLock);
     for (SQuerySocket& entry : g_aQuerySockets)
@@ -340,6 +341,9 @@ void RegisterQuerySocket(RakNet::RakNetSocket2* pSocket, RakNet::RNS2EventHandle
 /*
 ==================
 UnregisterQueryPeer
+
+Waits for a reply being made on one of the peer's sockets; after it the hook
+touches none of them.
 ==================
 */
 void UnregisterQueryPeer(RakNet::RNS2EventHandler* pPeer)
@@ -365,20 +369,21 @@ and the record is no longer read.
 */
 bool QueryDatagramHook(RakNet::RNS2RecvStruct* pRecv)
 {
-    if (!pRecv || pRecv->bytesRead <= 0 || !pRecv->socket || !pRecv->socket->IsBerkleySocket())
+    if (!pRecv || pRecv->bytesRead <= 0 || !pRecv->socket)
         return true;
     const sockaddr_in& source = pRecv->systemAddress.address.addr4;
     if (source.sin_family != AF_INET)
         return true;
 
+    // Held until the reply is sent and the record given back, so that the
+    // owner's shutdown (which unregisters first) never closes the socket
+    // under a reply. The socket is only compared until it is found.
+    std::lock_guard<std::mutex> lock(g_QuerySocketsLock);
     RakNet::RNS2EventHandler* pPeer = nullptr;
+    for (const SQuerySocket& entry : g_aQuerySockets)
     {
-        std::lock_guard<std::mutex> lock(g_QuerySocketsLock);
-        for (const SQuerySocket& entry : g_aQuerySockets)
-        {
-            if (entry.pSocket == pRecv->socket)
-                pPeer = entry.pPeer;
-        }
+        if (entry.pSocket == pRecv->socket)
+            pPeer = entry.pPeer;
     }
     // Without its owner the record could not be given back: leave it to the library.
     if (!pPeer)

@@ -7,10 +7,12 @@
 #include "server/net/QueryResponder.h"
 
 #include "FileListTransfer.h"
+#include "GetTime.h"
 #include "MessageIdentifiers.h"
 #include "RakNetStatistics.h"
 #include "RakPeer.h"
 #include "RakPeerInterface.h"
+#include "RakSleep.h"
 
 #include <arpa/inet.h>
 
@@ -27,6 +29,34 @@ constexpr u32 LAST_TWO_BYTE_PREFIX = 144;
 constexpr u32 LAST_WRITABLE_ID = 3071;
 // The library's time-stamp header: its id byte and a 4-byte time.
 constexpr u32 TIMESTAMP_HEADER_SIZE = 5;
+// How long the shutdown waits for its disconnection notices to be taken, and
+// how often it looks.
+constexpr u32 SHUTDOWN_NOTICE_MS = 100;
+constexpr u32 SHUTDOWN_POLL_MS = 15;
+
+/*
+==================
+IsLibraryMessage
+
+The library's own messages carry their id as the first byte. A client's
+message that decodes to one of their ids comes behind a time stamp (the
+library keeps every id below it to itself), so it never counts as one.
+==================
+*/
+bool IsLibraryMessage(const RakNet::Packet* pPacket, u32 nId)
+{
+    return pPacket->length > 0 && pPacket->data[0] == nId;
+}
+
+/*
+==================
+IsClosingMessage
+==================
+*/
+bool IsClosingMessage(const RakNet::Packet* pPacket, u32 nId)
+{
+    return (nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST) && IsLibraryMessage(pPacket, nId);
+}
 } // namespace
 
 /*
@@ -47,13 +77,19 @@ CNetwork::~CNetwork()
 {
     if (m_pPeer)
     {
-        m_pPeer->Shutdown(100, 0, LOW_PRIORITY);
-        // The receive threads have ended: the hook runs no more for this peer.
+        // The query hook lets go of the peer's sockets before the shutdown
+        // closes them: once this returns it leaves every datagram to the
+        // library and no reply of its own is still using a socket.
         UnregisterQueryPeer(static_cast<RakNet::RakPeer*>(m_pPeer));
+        CloseAllConnections(SHUTDOWN_NOTICE_MS);
+        // The notices are out: the library only stops its threads now.
+        m_pPeer->Shutdown(0, 0, LOW_PRIORITY);
         RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
         m_pPeer = nullptr;
     }
     StopFilePush();
+    for (SConnectionSlot& slot : m_aSlots)
+        slot = SConnectionSlot();
     m_bServer = 0;
 }
 
@@ -114,10 +150,14 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
     if (!m_pPeer)
         return false;
     m_pPeer->SetIncomingDatagramEventHandler(&QueryDatagramHook);
+    // Settings the library's threads read: given before they start.
+    m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
+    m_pPeer->SetOccasionalPing(true);
+    SetPassword(szPassword);
 
     RakNet::SocketDescriptor descriptor(nPort, szHost[0] ? szHost : nullptr);
     // The library's connection table is sized here and never grows, so it
-    // takes every slot; the player limit is only the incoming maximum below.
+    // takes every slot; the player limit is only the incoming maximum.
     if (m_pPeer->Startup(CONNECTION_SLOTS, &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
         return false;
 
@@ -128,9 +168,9 @@ bool CNetwork::StartServer(u32 nMaxPlayers, u16 nPort, const char* szPassword, c
     for (unsigned int i = 0; i < sockets.Size(); ++i)
         RegisterQuerySocket(sockets[i], pEventHandler);
 
-    m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
-    m_pPeer->SetOccasionalPing(true);
-    SetPassword(szPassword);
+    // The start cuts the limit to the slots; a larger one is kept as given.
+    if (m_pPeer->GetMaximumIncomingConnections() != static_cast<unsigned short>(nMaxPlayers))
+        m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
 
     StartFilePush();
 
@@ -161,7 +201,7 @@ void CNetwork::Process()
             continue;
         }
         // An address without a connection any more gives -1.
-        const int nIndex = m_pPeer ? m_pPeer->GetIndexFromSystemAddress(completion.address) : -1;
+        const int nIndex = FindSlot(completion.address, completion.address.systemIndex);
         completion.nPlayerIndex = static_cast<u32>(nIndex);
         CallHandler(ID_INTERNAL_FILES_SENT, completion.nPlayerIndex, ID_INTERNAL_FILES_SENT,
                     reinterpret_cast<const u8*>(&completion), sizeof(completion));
@@ -178,11 +218,132 @@ void CNetwork::Process()
         if (DecodeMessageId(pPacket, nId, pPayload, nLength))
         {
             // An unknown address gives -1, which the handlers' guards refuse.
-            const int nIndex = m_pPeer->GetIndexFromSystemAddress(pPacket->systemAddress);
+            const int nIndex = TrackPacket(pPacket, nId);
             DispatchPacket(static_cast<u32>(nIndex), nId, pPayload, nLength);
+            // The slot is free once its closing message has been handled.
+            if (IsClosingMessage(pPacket, nId))
+                ForgetSlot(nIndex, pPacket->systemAddress);
         }
         m_pPeer->DeallocatePacket(pPacket);
     }
+}
+
+/*
+==================
+CNetwork::CloseAllConnections
+
+The shutdown's disconnection notices, given from this side: every open
+connection is closed with the notification, then the received messages are
+taken until each closing connection's closing message has come, for at most
+nBlockMs. The library's own wait for them would read its connection list
+from this thread while its update thread writes it.
+==================
+*/
+void CNetwork::CloseAllConnections(u32 nBlockMs)
+{
+    for (u32 nSlot = 0; nSlot < CONNECTION_SLOTS; ++nSlot)
+        KickPlayer(nSlot, false);
+    const RakNet::TimeMS nStart = RakNet::GetTimeMS();
+    for (;;)
+    {
+        for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+        {
+            u32 nId = 0;
+            const u8* pPayload = nullptr;
+            u32 nLength = 0;
+            if (DecodeMessageId(pPacket, nId, pPayload, nLength) && IsClosingMessage(pPacket, nId))
+                ForgetSlot(FindSlot(pPacket->systemAddress, pPacket->systemAddress.systemIndex), pPacket->systemAddress);
+            m_pPeer->DeallocatePacket(pPacket);
+        }
+        bool bAnyOpen = false;
+        for (const SConnectionSlot& slot : m_aSlots)
+            bAnyOpen = bAnyOpen || slot.eState != SLOT_FREE;
+        if (!bAnyOpen || RakNet::GetTimeMS() - nStart >= nBlockMs)
+            return;
+        RakSleep(SHUTDOWN_POLL_MS);
+    }
+}
+
+/*
+==================
+CNetwork::TrackPacket
+
+A new connection takes the slot the library gave it (the index its packets
+carry); a closing message marks its slot closing until it has been handled.
+Every other packet is looked up by its address.
+==================
+*/
+int CNetwork::TrackPacket(const RakNet::Packet* pPacket, u32 nId)
+{
+    const RakNet::SystemAddress& address = pPacket->systemAddress;
+    if (nId == ID_NEW_INCOMING_CONNECTION && IsLibraryMessage(pPacket, nId))
+    {
+        const u32 nSlot = address.systemIndex;
+        if (nSlot >= CONNECTION_SLOTS)
+            return -1;
+        // An address has one slot: a newcomer on the address of a connection
+        // being closed replaces it.
+        for (SConnectionSlot& slot : m_aSlots)
+        {
+            if (slot.eState != SLOT_FREE && slot.address == address)
+                slot = SConnectionSlot();
+        }
+        m_aSlots[nSlot].address = address;
+        m_aSlots[nSlot].eState = SLOT_CONNECTED;
+        return static_cast<int>(nSlot);
+    }
+    const int nSlot = FindSlot(address, address.systemIndex);
+    // Its handler sees the connection gone already, as the library does.
+    if (nSlot >= 0 && IsClosingMessage(pPacket, nId))
+        m_aSlots[nSlot].eState = SLOT_CLOSING;
+    return nSlot;
+}
+
+/*
+==================
+CNetwork::ForgetSlot
+
+Only while the slot still holds that address.
+==================
+*/
+void CNetwork::ForgetSlot(int nSlot, const RakNet::SystemAddress& address)
+{
+    if (nSlot >= 0 && static_cast<u32>(nSlot) < CONNECTION_SLOTS && m_aSlots[nSlot].address == address)
+        m_aSlots[nSlot] = SConnectionSlot();
+}
+
+/*
+==================
+CNetwork::FindSlot
+
+The slot of an open or closing connection from the address, -1 for none. The
+library's index in the address is tried first.
+==================
+*/
+int CNetwork::FindSlot(const RakNet::SystemAddress& address, u32 nHint) const
+{
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return -1;
+    if (nHint < CONNECTION_SLOTS && m_aSlots[nHint].eState != SLOT_FREE && m_aSlots[nHint].address == address)
+        return static_cast<int>(nHint);
+    for (u32 nSlot = 0; nSlot < CONNECTION_SLOTS; ++nSlot)
+    {
+        if (m_aSlots[nSlot].eState != SLOT_FREE && m_aSlots[nSlot].address == address)
+            return static_cast<int>(nSlot);
+    }
+    return -1;
+}
+
+/*
+==================
+CNetwork::GetPlayerAddress
+==================
+*/
+RakNet::SystemAddress CNetwork::GetPlayerAddress(u32 nPlayerIndex) const
+{
+    if (!m_pPeer || nPlayerIndex >= CONNECTION_SLOTS || m_aSlots[nPlayerIndex].eState != SLOT_CONNECTED)
+        return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    return m_aSlots[nPlayerIndex].address;
 }
 
 /*
@@ -262,7 +423,7 @@ void CNetwork::SendToPlayer(i32 nPlayerIndex, RakNet::BitStream* pStream, Packet
     }
     if (nPlayerIndex < 0)
         return;
-    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned int>(nPlayerIndex));
+    const RakNet::SystemAddress address = GetPlayerAddress(static_cast<u32>(nPlayerIndex));
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return;
     m_pPeer->Send(pStream, ePriority, eReliability, static_cast<char>(nChannel), address, false, 0);
@@ -293,7 +454,7 @@ void CNetwork::SendToAllExcept(i32 nPlayerIndex, RakNet::BitStream* pStream, Pac
         return;
     RakNet::SystemAddress address = RakNet::UNASSIGNED_SYSTEM_ADDRESS;
     if (nPlayerIndex >= 0)
-        address = m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned int>(nPlayerIndex));
+        address = GetPlayerAddress(static_cast<u32>(nPlayerIndex));
     m_pPeer->Send(pStream, ePriority, eReliability, static_cast<char>(nChannel), address, true, 0);
 }
 
@@ -321,12 +482,12 @@ A silent kick drops the connection without telling the client.
 */
 void CNetwork::KickPlayer(u32 nPlayerIndex, bool bSilent)
 {
-    if (!m_pPeer)
-        return;
-    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    const RakNet::SystemAddress address = GetPlayerAddress(nPlayerIndex);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return;
     m_pPeer->CloseConnection(address, !bSilent, 0, LOW_PRIORITY);
+    // Its closing message (or a newcomer in its slot) frees it.
+    m_aSlots[nPlayerIndex].eState = SLOT_CLOSING;
 }
 
 /*
@@ -372,9 +533,7 @@ CNetwork::GetPlayerPing
 */
 i32 CNetwork::GetPlayerPing(u32 nPlayerIndex)
 {
-    if (!m_pPeer)
-        return -1;
-    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    const RakNet::SystemAddress address = GetPlayerAddress(nPlayerIndex);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return -1;
     return m_pPeer->GetLastPing(address);
@@ -389,9 +548,7 @@ The address as the socket layer keeps it (network order): first octet lowest.
 */
 u32 CNetwork::GetPlayerIP(u32 nPlayerIndex)
 {
-    if (!m_pPeer)
-        return 0;
-    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    const RakNet::SystemAddress address = GetPlayerAddress(nPlayerIndex);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return 0;
     return static_cast<u32>(address.address.addr4.sin_addr.s_addr);
@@ -436,9 +593,9 @@ u32 CNetwork::GetSlotCount()
 CNetwork::IsConnected
 ==================
 */
-bool CNetwork::IsConnected(u32 nPlayerIndex)
+bool CNetwork::IsConnected(u32 nPlayerIndex) const
 {
-    return m_pPeer && m_pPeer->GetSystemAddressFromIndex(nPlayerIndex) != RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    return GetPlayerAddress(nPlayerIndex) != RakNet::UNASSIGNED_SYSTEM_ADDRESS;
 }
 
 /*

@@ -109,8 +109,12 @@ public:
     void SetMaxPlayers(u32 nMaxPlayers);
     u32 GetMaxPlayers();
     u32 GetSlotCount();
-    // True while the library holds a completed connection in the slot.
-    bool IsConnected(u32 nPlayerIndex);
+    // True while the slot holds a completed connection that this side has not
+    // closed, as the receive step has heard of it.
+    bool IsConnected(u32 nPlayerIndex) const;
+    // The address of the slot's open connection; UNASSIGNED_SYSTEM_ADDRESS for
+    // a slot that is free or closing.
+    RakNet::SystemAddress GetPlayerAddress(u32 nPlayerIndex) const;
     void SetPassword(const char* szPassword);
     NetworkStatistics* GetStatistics();
 
@@ -151,6 +155,32 @@ private:
     std::vector<SFilePushCompletion> m_CompletedPushes;
     // Drops the library's file-receiving messages: the server only sends files.
     RakNet::PluginInterface2* m_pFileReceiveFilter = nullptr;
+
+    // Each connection slot as the main thread knows it, kept from the
+    // library's connection messages as the receive step takes them: the
+    // library's own connection list is written by its update thread and is
+    // never read from here. The slot index is the library's.
+    enum EConnectionSlotState : u8
+    {
+        SLOT_FREE,
+        SLOT_CONNECTED,
+        // Closed by this side, or its closing message being handled: nothing
+        // more is sent to it, but what it sent before still finds its slot.
+        SLOT_CLOSING,
+    };
+    struct SConnectionSlot
+    {
+        RakNet::SystemAddress address;
+        EConnectionSlotState eState = SLOT_FREE;
+    };
+    SConnectionSlot m_aSlots[CONNECTION_SLOTS];
+
+    // The slot a packet comes from (-1 for none), with the connection
+    // messages applied to the slots.
+    int TrackPacket(const RakNet::Packet* pPacket, u32 nId);
+    void ForgetSlot(int nSlot, const RakNet::SystemAddress& address);
+    void CloseAllConnections(u32 nBlockMs);
+    int FindSlot(const RakNet::SystemAddress& address, u32 nHint) const;
 
     void StartFilePush();
     void StopFilePush();

@@ -107,7 +107,7 @@ bool CNetwork::SendFileList(u16 nSetId, u32 nPlayerIndex, CFileListHolder* pHold
 {
     if (!m_pPeer || !m_pFileTransfer || !pHolder || !pHolder->GetList())
         return false;
-    const RakNet::SystemAddress address = m_pPeer->GetSystemAddressFromIndex(nPlayerIndex);
+    const RakNet::SystemAddress address = GetPlayerAddress(nPlayerIndex);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return false;
     m_pFileTransfer->Send(pHolder->GetList(), m_pPeer, address, nSetId, HIGH_PRIORITY, FILE_CHANNEL, &s_StoreFileReader, FILE_PART_SIZE);

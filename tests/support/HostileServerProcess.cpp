@@ -65,13 +65,40 @@ void OnBarePeerTerm(int)
 #endif
 #endif
 
+// The sanitizers that reserve their shadow memory up front: address, thread
+// and memory (gcc names only the first two).
+#if defined(ZELK_ADDRESS_SANITIZED) || defined(__SANITIZE_THREAD__)
+#define ZELK_SHADOW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define ZELK_SHADOW_SANITIZED 1
+#endif
+#endif
+
+#if defined(__SANITIZE_THREAD__)
+#define ZELK_THREAD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZELK_THREAD_SANITIZED 1
+#endif
+#endif
+
+#ifdef ZELK_THREAD_SANITIZED
+// The bare peer runs in a forked copy of the test process, which has threads
+// by then; ThreadSanitizer would end that child at its first thread.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+#endif
+
 // The limit that turns a runaway allocation into an abort. A sanitized
 // process reserves terabytes of shadow address space at start, so there the
 // limit cannot hold and is left off; the sanitizer's own allocator checks
 // stand in for it.
 void LimitAddressSpace()
 {
-#ifndef ZELK_ADDRESS_SANITIZED
+#ifndef ZELK_SHADOW_SANITIZED
     const rlimit limit{CHostileServerProcess::kAddressSpaceLimit, CHostileServerProcess::kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &limit);
 #endif
