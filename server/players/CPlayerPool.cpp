@@ -129,6 +129,8 @@ bool CPlayerPool::New(u32 nPlayerId, char* szName, char* szUID)
     u32 nKey = (m_nGenerations[nPlayerId] << 8) | nPlayerId;
     CPlayer* pPlayer = new (pMemory) CPlayer(nKey, szName, szUID);
     m_pSlots[nPlayerId] = pPlayer;
+    // The query lists the new name and count from the end of this frame.
+    g_pServer->MarkQuerySnapshotStale();
 
     pPlayer->Lock();
     g_pPluginManager->OnPlayerConnect(pPlayer);
@@ -262,5 +264,7 @@ void CPlayerPool::ClearSlot(u32 nPlayerId)
     {
         m_pSlots[nPlayerId] = nullptr;
         --m_nCount;
+        if (g_pServer)
+            g_pServer->MarkQuerySnapshotStale();
     }
 }
