@@ -21,11 +21,12 @@
 // reliably, likewise. Resident memory is also read at the start and the end
 // of the measured time.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat | --spread]
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat | --spread] [--server PATH]
 //   bench_relay_load --bare-relay PORT [spread]   (the bare relay itself)
 //
 // --spread makes every pair a spread pair (server spread, bare relay spread);
 // without it the pairs are all in range, followed by one spread pair.
+// --server loads another server binary (an older build, to compare with).
 #include "LoadClients.h"
 
 #include "fuzz/FuzzServer.h"
@@ -69,6 +70,8 @@ using LoadClients::PollUntil;
 using LoadClients::SChild;
 
 std::atomic<bool> g_bQuit{false};
+// The server binary under load: this build's, or another one's (--server).
+std::string g_strServerBinary = ZELK_SERVER_BINARY;
 
 void OnQuitSignal(int)
 {
@@ -322,7 +325,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     if (bServer)
     {
         std::ofstream(std::string(szFolder) + "/server.cfg") << "port " << nPort << "\nmaxplayers 100\n";
-        child.Start(szFolder, {ZELK_SERVER_BINARY});
+        child.Start(szFolder, {g_strServerBinary});
     }
     else if (bSpread)
         child.Start(szFolder, {strSelf, "--bare-relay", std::to_string(nPort), "spread"});
@@ -513,6 +516,8 @@ int main(int argc, char** argv)
             nRate = std::atoi(argv[++i]);
         else if (bValue && std::strcmp(argv[i], "--repeats") == 0)
             nRepeats = std::max(1, std::atoi(argv[++i]));
+        else if (bValue && std::strcmp(argv[i], "--server") == 0)
+            g_strServerBinary = argv[++i];
     }
     if (bChat)
         bSpreadPairs = false;

@@ -2,6 +2,7 @@
 
 #include "core/CServer.h"
 #include "plugins/CPluginManager.h"
+#include "streaming/CStreamer.h"
 
 #include <new>
 
@@ -265,6 +266,11 @@ void CPlayerPool::ClearSlot(u32 nPlayerId)
         m_pSlots[nPlayerId] = nullptr;
         --m_nCount;
         if (g_pServer)
+        {
             g_pServer->MarkQuerySnapshotStale();
+            // Nodes naming this slot's viewer are stale from now on.
+            if (CStreamer* pStreamer = g_pServer->GetStreamer())
+                pStreamer->MarkViewerListsStale();
+        }
     }
 }

@@ -206,6 +206,7 @@ void CStreamer::ClearPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget)
     if (v >= MAX_PLAYERS || t >= MAX_PLAYERS)
         return;
     ClearBit(m_Players.nStreamed[v], t);
+    SetBit(m_nStaleViewerLists, t);
 }
 
 bool CStreamer::IsVehicleStreamedFor(u32 nPlayerId, u32 nVehicleId) const
@@ -267,14 +268,17 @@ void CStreamer::ClearObjectStreamed(u32 nPlayerId, u32 nObjectId)
 ==================
 CStreamer::PrunePlayerViewers
 
-A node stays while its viewer exists and has the target streamed in.
+A node stays while its viewer exists and has the target streamed in. A list
+that nothing has made stale since its last prune holds no such node and is
+not walked.
 ==================
 */
 void CStreamer::PrunePlayerViewers(CPlayer* pTarget)
 {
     const u32 t = pTarget->GetId();
-    if (t >= MAX_PLAYERS)
+    if (t >= MAX_PLAYERS || !TestBit(m_nStaleViewerLists, t))
         return;
+    ClearBit(m_nStaleViewerLists, t);
     CStreamNode* pHead = &m_Players.Lists[t];
     for (CStreamNode* pNode = pHead->pNext; pNode != pHead;)
     {
@@ -289,6 +293,17 @@ void CStreamer::PrunePlayerViewers(CPlayer* pTarget)
         }
         pNode = pNext;
     }
+}
+
+/*
+==================
+CStreamer::MarkViewerListsStale
+==================
+*/
+void CStreamer::MarkViewerListsStale()
+{
+    for (u32& nWord : m_nStaleViewerLists)
+        nWord = ~0u;
 }
 
 template <u32 WORDS, typename TExists>
@@ -573,6 +588,8 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
     for (u32 w = 0; w < PLAYER_WORDS; ++w)
     {
+        // Whatever p still had, its node in that target's list is stale now.
+        m_nStaleViewerLists[w] |= m_Players.nStreamed[nId][w];
         m_Players.nStreamed[nId][w] = 0;
         m_Players.nListed[nId][w] = 0;
     }

@@ -110,6 +110,37 @@ TEST_F(StreamerTest, ViewerLoopIsNewestFirstAndARestreamKeepsOneNode)
     EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
 }
 
+// The viewer loop walks a target's list again only after something may have
+// made a node stale; a slot that empties, and a new player in it, are seen
+// at once by the next loop.
+TEST_F(StreamerTest, ViewerLoopSeesLeavesAndNewPlayersInTheSameSlot)
+{
+    CPlayer* pTarget = AddPlayer(0, 0.0f, 0.0f);
+    CPlayer* pA = AddPlayer(1, 1000.0f, 0.0f);
+    CPlayer* pB = AddPlayer(2, 1000.0f, 0.0f);
+    m_pStreamer->MarkPlayerStreamed(pA, pTarget);
+    m_pStreamer->MarkPlayerStreamed(pB, pTarget);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2, 1}));
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2, 1}));
+
+    // The viewer in slot 1 leaves; a new player takes the slot without
+    // seeing the target, then streams it in.
+    g_pServer->GetPlayerPool()->Delete(1, 0);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
+    CPlayer* pNew = AddPlayer(1, 1000.0f, 0.0f);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
+    m_pStreamer->MarkPlayerStreamed(pNew, pTarget);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{1, 2}));
+    EXPECT_EQ(m_pStreamer->GetViewerCount(0), 2u);
+
+    // A viewer that leaves without a prune in between: the new occupant of
+    // its slot is not reached through the old node.
+    g_pServer->GetPlayerPool()->Delete(2, 0);
+    AddPlayer(2, 1000.0f, 0.0f);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{1}));
+    EXPECT_EQ(m_pStreamer->GetViewerCount(0), 1u);
+}
+
 TEST_F(StreamerTest, NodePoolGrowsByBlocksOf500)
 {
     CPlayer* pPlayer = AddPlayer(0, 0.0f, 0.0f);
