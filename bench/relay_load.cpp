@@ -8,10 +8,10 @@
 // stream-in radius of its sender (the same datagrams the server sends).
 // Reported per run: CPU time of the loaded process (user + system, from
 // /proc) per second of load and per delivered relay, relays delivered
-// against expected, the process's peak resident memory, and how often each of
-// its threads went to sleep and was woken (voluntary context switches per
-// second: the main thread, the library's socket receive thread, its update
-// thread, and any others). Server and bare relay runs take turns, and the two
+// against expected, the process's peak resident memory, and for each of its
+// threads how often it went to sleep and was woken (voluntary context
+// switches per second) and its CPU time per second: the main thread, the
+// library's socket receive thread, its update thread, and any others. Server and bare relay runs take turns, and the two
 // are compared by CPU per delivered relay over each pair of runs.
 //
 // With --chat the load is chat instead: every client sends ID_CHAT with a
@@ -252,39 +252,70 @@ SLayout MakeLayout(int nClients, bool bSpread)
     return layout;
 }
 
-// Voluntary context switches of each thread of a process (each time the
-// thread went to sleep to wait for something), in the order the threads were
-// made: for both processes the main thread, the library's socket receive
-// thread, its update thread, then any others (the server's file-push reader).
-std::vector<std::pair<long, u64>> ThreadSwitches(pid_t nPid)
+// Each thread of a process, in the order the threads were made: for both
+// processes the main thread, the library's socket receive thread, its update
+// thread, then any others (the server's file-push reader). Per thread: its
+// voluntary context switches (each time it went to sleep to wait for
+// something, so each time it was woken) and its CPU ticks (user + system).
+struct SThreadFigures
 {
-    std::vector<std::pair<long, u64>> threads;
+    long nTid = 0;
+    u64 nSwitches = 0;
+    u64 nTicks = 0;
+};
+
+std::vector<SThreadFigures> ThreadFigures(pid_t nPid)
+{
+    std::vector<SThreadFigures> threads;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(nPid) + "/task", ec))
     {
+        SThreadFigures figures;
+        figures.nTid = std::atol(entry.path().filename().c_str());
         std::ifstream status(entry.path() / "status");
         std::string strLine;
         while (std::getline(status, strLine))
             if (strLine.rfind("voluntary_ctxt_switches:", 0) == 0)
-                threads.emplace_back(std::atol(entry.path().filename().c_str()),
-                                     std::strtoull(strLine.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10));
+                figures.nSwitches = std::strtoull(strLine.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+        std::ifstream stat(entry.path() / "stat");
+        std::getline(stat, strLine);
+        const size_t nClose = strLine.rfind(')');
+        if (nClose != std::string::npos)
+        {
+            std::istringstream fields(strLine.substr(nClose + 2));
+            std::string strField;
+            for (int i = 3; i <= 15 && fields >> strField; ++i)
+                if (i == 14 || i == 15)
+                    figures.nTicks += std::stoull(strField);
+        }
+        threads.push_back(figures);
     }
-    std::sort(threads.begin(), threads.end());
+    std::sort(threads.begin(), threads.end(), [](const SThreadFigures& a, const SThreadFigures& b) { return a.nTid < b.nTid; });
     return threads;
 }
 
-// Wake-ups per second of each thread over the measured time.
-std::vector<double> WakeupsPerSecond(const std::vector<std::pair<long, u64>>& start, const std::vector<std::pair<long, u64>>& end,
-                                     double fSeconds)
+// Per thread over the measured time: wake-ups per second and CPU ms per second.
+struct SThreadRates
 {
-    std::vector<double> out;
-    for (const auto& [nTid, nEnd] : end)
+    double fWakeups = 0;
+    double fCpuMs = 0;
+};
+
+std::vector<SThreadRates> ThreadRates(const std::vector<SThreadFigures>& start, const std::vector<SThreadFigures>& end, double fSeconds)
+{
+    std::vector<SThreadRates> out;
+    if (fSeconds <= 0)
+        return out;
+    for (const SThreadFigures& e : end)
     {
-        u64 nStart = 0;
-        for (const auto& [nStartTid, nCount] : start)
-            if (nStartTid == nTid)
-                nStart = nCount;
-        out.push_back(fSeconds > 0 ? static_cast<double>(nEnd - nStart) / fSeconds : 0.0);
+        SThreadFigures s;
+        for (const SThreadFigures& candidate : start)
+            if (candidate.nTid == e.nTid)
+                s = candidate;
+        SThreadRates rates;
+        rates.fWakeups = static_cast<double>(e.nSwitches - s.nSwitches) / fSeconds;
+        rates.fCpuMs = 1000.0 * static_cast<double>(e.nTicks - s.nTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / fSeconds;
+        out.push_back(rates);
     }
     return out;
 }
@@ -300,7 +331,7 @@ struct SResult
     long nPeakRssKiB = 0;
     long nStartRssKiB = 0;
     long nEndRssKiB = 0;
-    std::vector<double> wakeups;
+    std::vector<SThreadRates> threads;
     bool bOk = false;
 };
 
@@ -431,7 +462,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         p->m_nRelays = 0;
 
     result.nStartRssKiB = child.RssKiB();
-    const auto switchesStart = ThreadSwitches(child.nPid);
+    const auto threadsStart = ThreadFigures(child.nPid);
     const double fCpuStart = child.CpuSeconds();
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(nSeconds);
@@ -450,10 +481,10 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
     }
     const double fCpuEnd = child.CpuSeconds();
-    const auto switchesEnd = ThreadSwitches(child.nPid);
+    const auto threadsEnd = ThreadFigures(child.nPid);
     result.nEndRssKiB = child.RssKiB();
     result.fSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.wakeups = WakeupsPerSecond(switchesStart, switchesEnd, result.fSeconds);
+    result.threads = ThreadRates(threadsStart, threadsEnd, result.fSeconds);
     // Relays of the last reports still on their way (reliable chat may
     // take longer to drain).
     PollUntil(clients, [] { return false; }, bChat ? 3000 : 500);
@@ -559,7 +590,7 @@ int main(int argc, char** argv)
         RunPair("server, spread", "bare relay, spread", true, spreadPairs);
 
     std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s   %s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio",
-                "peak RSS", "RSS start -> end", "wake-ups/s: main, receive, update, others");
+                "peak RSS", "RSS start -> end", "per thread (main, receive, update, others): wake-ups/s, CPU ms/s");
     for (const SResult& r : results)
     {
         if (!r.bOk)
@@ -573,8 +604,11 @@ int main(int argc, char** argv)
                     static_cast<unsigned long long>(r.nExpected), static_cast<unsigned long long>(r.nDelivered),
                     r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB,
                     r.nStartRssKiB, r.nEndRssKiB);
-        for (size_t i = 0; i < r.wakeups.size(); ++i)
-            std::printf("%s %.0f", i ? "," : "", r.wakeups[i]);
+        for (size_t i = 0; i < r.threads.size(); ++i)
+            std::printf("%s %.0f", i ? "," : "", r.threads[i].fWakeups);
+        std::printf(";");
+        for (size_t i = 0; i < r.threads.size(); ++i)
+            std::printf("%s %.0f", i ? "," : "", r.threads[i].fCpuMs);
         std::printf("\n");
     }
 

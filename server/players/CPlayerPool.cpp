@@ -122,7 +122,8 @@ bool CPlayerPool::New(u32 nPlayerId, char* szName, char* szUID)
     if (!IsNameFree(szName))
         return false;
 
-    void* pMemory = ::operator new(sizeof(CPlayer), std::nothrow);
+    // Its own alignment, which the release through delete expects too.
+    void* pMemory = ::operator new(sizeof(CPlayer), std::align_val_t(alignof(CPlayer)), std::nothrow);
     if (!pMemory)
         return false;
 
@@ -183,6 +184,15 @@ freed under the walk; one that became pending meanwhile is only released.
 */
 void CPlayerPool::Process()
 {
+    // Every player's first line is asked for at once, so that the walk below,
+    // which can only learn the next player from the current one, does not
+    // wait for memory at each step. A hint only: nothing is read here.
+    for (CPlayer* pSlot : m_pSlots)
+    {
+        if (pSlot)
+            __builtin_prefetch(pSlot);
+    }
+
     CPlayerListNode* pNode = m_ListHead.pNext;
     CPlayer* pPlayer = pNode != &m_ListHead ? pNode->pOwner : nullptr;
     if (pPlayer)
