@@ -10,6 +10,7 @@
 #include "entities/CObjectPool.h"
 #include "entities/CPickupPool.h"
 
+#include <cstring>
 #include <new>
 
 namespace
@@ -195,6 +196,7 @@ void CStreamer::MarkPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget)
         pNode->nValue = static_cast<i32>(v);
         LinkFront(&m_Players.Lists[t], pNode);
         SetBit(m_Players.nListed[t], v);
+        ClearBit(m_nViewerOrderValid, t);
     }
     SetBit(m_Players.nStreamed[v], t);
 }
@@ -290,6 +292,7 @@ void CStreamer::PrunePlayerViewers(CPlayer* pTarget)
             FreeNode(pNode);
             ClearBit(m_Players.nStreamed[v], t);
             ClearBit(m_Players.nListed[t], v);
+            ClearBit(m_nViewerOrderValid, t);
         }
         pNode = pNext;
     }
@@ -431,7 +434,8 @@ void CStreamer::StreamOutPlayer(CPlayer* pViewer, CPlayer* pTarget)
 ==================
 CStreamer::ForEachPlayerViewer
 
-Pruned first, so every node left names a live viewer that has the target.
+Pruned first, so every node left names a live viewer that has the target;
+then the viewers in list order, from the list's copy.
 ==================
 */
 void CStreamer::ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext)
@@ -440,9 +444,25 @@ void CStreamer::ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCa
     if (t >= MAX_PLAYERS || !pfnCallback)
         return;
     PrunePlayerViewers(pTarget);
-    CStreamNode* pHead = &m_Players.Lists[t];
-    for (CStreamNode* pNode = pHead->pNext; pNode != pHead; pNode = pNode->pNext)
-        pfnCallback(FindPlayer(pNode->nValue), pTarget, pContext);
+    if (!TestBit(m_nViewerOrderValid, t))
+    {
+        // The list as it stands after the prune, front to back; a callback
+        // neither links (a viewer streamed in meanwhile joins at the front,
+        // where the walk has passed) nor unlinks, so the copy is the walk.
+        u8 nCount = 0;
+        const CStreamNode* pHead = &m_Players.Lists[t];
+        for (const CStreamNode* pNode = pHead->pNext; pNode != pHead && nCount < MAX_PLAYERS; pNode = pNode->pNext)
+            m_nViewerOrder[t][nCount++] = static_cast<u8>(pNode->nValue);
+        m_nViewerOrderCount[t] = nCount;
+        SetBit(m_nViewerOrderValid, t);
+    }
+    // A callback may run another loop over this target, which may copy the
+    // list again: this loop keeps its own copy.
+    u8 nViewers[MAX_PLAYERS];
+    const u8 nCount = m_nViewerOrderCount[t];
+    std::memcpy(nViewers, m_nViewerOrder[t], nCount);
+    for (u8 i = 0; i < nCount; ++i)
+        pfnCallback(FindPlayer(nViewers[i]), pTarget, pContext);
 }
 
 // ---------------------------------------------------------------------------
@@ -577,6 +597,7 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
 
     // A stale node's viewer gets its 157 too: harmless to a client without p.
+    ClearBit(m_nViewerOrderValid, nId);
     CStreamNode* pHead = &m_Players.Lists[nId];
     while (pHead->pNext != pHead)
     {

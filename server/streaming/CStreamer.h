@@ -279,6 +279,14 @@ private:
     // list: the viewer loop before every relay then costs the callbacks alone
     // while nobody's view of the target changes.
     u32 m_nStaleViewerLists[PLAYER_WORDS] = {};
+    // Each target's viewer list as a plain array of viewer ids in list order,
+    // for the viewer loop: walking the list's nodes, scattered over the node
+    // pool, costs a cache miss per viewer at every relay. Bit t of the valid
+    // row: t's array matches its list; a node linked into or unlinked from the
+    // list clears it, and the next loop copies the list again.
+    u8 m_nViewerOrder[MAX_PLAYERS][MAX_PLAYERS] = {};
+    u8 m_nViewerOrderCount[MAX_PLAYERS] = {};
+    u32 m_nViewerOrderValid[PLAYER_WORDS] = {};
     CFlagTable<VEHICLE_WORDS> m_Vehicles;
     CFlagTable<PICKUP_WORDS> m_Pickups;
     CFlagTable<OBJECT_WORDS> m_Objects;
