@@ -3,12 +3,16 @@
 // the sender. Measured for the real zelk-server binary with every client in
 // range of every other, for a bare relay (a RakNet peer that receives each
 // report and sends it to every other connection, nothing else) under the
-// same load, and for the server with the clients spread over the map.
+// same load, and for the server with the clients spread over the map against
+// a bare relay that sends each report only to the connections within the
+// stream-in radius of its sender (the same datagrams the server sends).
 // Reported per run: CPU time of the loaded process (user + system, from
 // /proc) per second of load and per delivered relay, relays delivered
-// against expected, and the process's peak resident memory. Server and bare
-// relay runs take turns, and the two are compared by CPU per delivered relay
-// over each pair of runs.
+// against expected, the process's peak resident memory, and for each of its
+// threads how often it went to sleep and was woken (voluntary context
+// switches per second) and its CPU time per second: the main thread, the
+// library's socket receive thread, its update thread, and any others. Server and bare relay runs take turns, and the two
+// are compared by CPU per delivered relay over each pair of runs.
 //
 // With --chat the load is chat instead: every client sends ID_CHAT with a
 // 100-byte text at the rate (10 Hz unless given), which the server hands to
@@ -17,14 +21,19 @@
 // reliably, likewise. Resident memory is also read at the start and the end
 // of the measured time.
 //
-//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat]
-//   bench_relay_load --bare-relay PORT      (the bare relay itself)
+//   bench_relay_load [--seconds N] [--clients N] [--rate HZ] [--repeats N] [--chat | --spread] [--server PATH]
+//   bench_relay_load --bare-relay PORT [spread]   (the bare relay itself)
+//
+// --spread makes every pair a spread pair (server spread, bare relay spread);
+// without it the pairs are all in range, followed by one spread pair.
+// --server loads another server binary (an older build, to compare with).
 #include "LoadClients.h"
 
 #include "fuzz/FuzzServer.h"
 #include "net/JoinHandshake.h"
 #include "players/SyncRecords.h"
 #include "shared/network/MessageIds.h"
+#include "shared/network/PayloadReader.h"
 #include "shared/network/PayloadWriter.h"
 
 #include "BitStream.h"
@@ -61,22 +70,62 @@ using LoadClients::PollUntil;
 using LoadClients::SChild;
 
 std::atomic<bool> g_bQuit{false};
+// The server binary under load: this build's, or another one's (--server).
+std::string g_strServerBinary = ZELK_SERVER_BINARY;
 
 void OnQuitSignal(int)
 {
     g_bQuit = true;
 }
 
+// The stream-in radius of players: the spread bare relay sends a report to
+// the connections within it, as the server's streamer does.
+constexpr f32 BARE_RELAY_RANGE = 320.0f;
+
+// One connection of the bare relay: its address, where its reports put it,
+// and (spread only) the connections within range of it.
+struct SBareConnection
+{
+    RakNet::SystemAddress address;
+    bool bPlaced = false;
+    f32 x = 0, y = 0;
+    u64 nNeighboursBuilt = 0;
+    std::vector<size_t> neighbours;
+};
+
+/*
+==================
+ReportPosition
+
+The x and y of an on-foot report (after the id byte); false when it is short.
+==================
+*/
+bool ReportPosition(const RakNet::Packet* p, f32& x, f32& y)
+{
+    CPayloadReader reader(p->data + 1, p->length - 1);
+    (void)reader.ReadU32();
+    OnFootSyncRecord record{};
+    ReadOnFootSyncRecord(reader, record);
+    if (reader.HasError())
+        return false;
+    x = record.fPosition[0];
+    y = record.fPosition[1];
+    return true;
+}
+
 /*
 ==================
 RunBareRelay
 
-The comparison: every report goes unreliably to every other connection, one
-send per connection as the server sends one per viewer, with the same 5 ms
-pause between receive passes as the server's frame loop.
+The comparison: every report goes unreliably to every other connection (or,
+spread, to every other connection within the stream-in radius of its sender),
+one send per connection as the server sends one per viewer, with the same
+5 ms pause between receive passes as the server's frame loop. Spread, each
+connection's neighbours are worked out again only when somebody has moved
+by more than a unit, so the relay itself costs what the sends cost.
 ==================
 */
-int RunBareRelay(int nPort)
+int RunBareRelay(int nPort, bool bSpread)
 {
     signal(SIGTERM, OnQuitSignal);
     RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
@@ -87,7 +136,15 @@ int RunBareRelay(int nPort)
     pPeer->SetOccasionalPing(true);
     pPeer->SetIncomingPassword("", 1);
 
-    std::vector<RakNet::SystemAddress> connections;
+    std::vector<SBareConnection> connections;
+    // Moves on whenever the layout changes: every neighbour list is then stale.
+    u64 nLayout = 1;
+    auto Find = [&connections](const RakNet::SystemAddress& address) {
+        for (size_t i = 0; i < connections.size(); ++i)
+            if (connections[i].address == address)
+                return i;
+        return connections.size();
+    };
     while (!g_bQuit)
     {
         for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
@@ -96,30 +153,61 @@ int RunBareRelay(int nPort)
                 continue;
             const u8 nId = p->data[0];
             if (nId == ID_NEW_INCOMING_CONNECTION)
-                connections.push_back(p->systemAddress);
+            {
+                connections.push_back({});
+                connections.back().address = p->systemAddress;
+                ++nLayout;
+            }
             else if (nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST)
             {
-                for (size_t i = 0; i < connections.size(); ++i)
-                    if (connections[i] == p->systemAddress)
-                    {
-                        connections.erase(connections.begin() + static_cast<long>(i));
-                        break;
-                    }
+                const size_t nAt = Find(p->systemAddress);
+                if (nAt < connections.size())
+                {
+                    connections.erase(connections.begin() + static_cast<long>(nAt));
+                    ++nLayout;
+                }
             }
             else if (nId == ID_CHAT)
             {
                 // The chat relay's id with the text as it came; to everybody.
                 p->data[0] = static_cast<unsigned char>(ID_PLAYER_CHAT);
-                for (const RakNet::SystemAddress& address : connections)
+                for (const SBareConnection& connection : connections)
                     pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, RELIABLE, 0,
-                                address, false);
+                                connection.address, false);
+            }
+            else if (nId == ID_ONFOOT_SYNC && !bSpread)
+            {
+                for (const SBareConnection& connection : connections)
+                    if (connection.address != p->systemAddress)
+                        pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, UNRELIABLE, 0,
+                                    connection.address, false);
             }
             else if (nId == ID_ONFOOT_SYNC)
             {
-                for (const RakNet::SystemAddress& address : connections)
-                    if (address != p->systemAddress)
-                        pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, UNRELIABLE, 0,
-                                    address, false);
+                const size_t nSender = Find(p->systemAddress);
+                f32 x = 0, y = 0;
+                if (nSender == connections.size() || !ReportPosition(p, x, y))
+                    continue;
+                SBareConnection& sender = connections[nSender];
+                if (!sender.bPlaced || std::fabs(sender.x - x) > 1.0f || std::fabs(sender.y - y) > 1.0f)
+                {
+                    sender.bPlaced = true;
+                    sender.x = x;
+                    sender.y = y;
+                    ++nLayout;
+                }
+                if (sender.nNeighboursBuilt != nLayout)
+                {
+                    sender.neighbours.clear();
+                    for (size_t i = 0; i < connections.size(); ++i)
+                        if (i != nSender && connections[i].bPlaced &&
+                            std::hypot(connections[i].x - sender.x, connections[i].y - sender.y) <= BARE_RELAY_RANGE)
+                            sender.neighbours.push_back(i);
+                    sender.nNeighboursBuilt = nLayout;
+                }
+                for (const size_t i : sender.neighbours)
+                    pPeer->Send(reinterpret_cast<const char*>(p->data), static_cast<int>(p->length), HIGH_PRIORITY, UNRELIABLE, 0,
+                                connections[i].address, false);
             }
         }
         usleep(5000);
@@ -159,9 +247,77 @@ SLayout MakeLayout(int nClients, bool bSpread)
     }
     for (int a = 0; a < nClients; ++a)
         for (int b = 0; b < nClients; ++b)
-            if (a != b && std::hypot(layout.x[a] - layout.x[b], layout.y[a] - layout.y[b]) <= 320.0f)
+            if (a != b && std::hypot(layout.x[a] - layout.x[b], layout.y[a] - layout.y[b]) <= BARE_RELAY_RANGE)
                 ++layout.nViewerPairs;
     return layout;
+}
+
+// Each thread of a process, in the order the threads were made: for both
+// processes the main thread, the library's socket receive thread, its update
+// thread, then any others (the server's file-push reader). Per thread: its
+// voluntary context switches (each time it went to sleep to wait for
+// something, so each time it was woken) and its CPU ticks (user + system).
+struct SThreadFigures
+{
+    long nTid = 0;
+    u64 nSwitches = 0;
+    u64 nTicks = 0;
+};
+
+std::vector<SThreadFigures> ThreadFigures(pid_t nPid)
+{
+    std::vector<SThreadFigures> threads;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(nPid) + "/task", ec))
+    {
+        SThreadFigures figures;
+        figures.nTid = std::atol(entry.path().filename().c_str());
+        std::ifstream status(entry.path() / "status");
+        std::string strLine;
+        while (std::getline(status, strLine))
+            if (strLine.rfind("voluntary_ctxt_switches:", 0) == 0)
+                figures.nSwitches = std::strtoull(strLine.c_str() + std::strlen("voluntary_ctxt_switches:"), nullptr, 10);
+        std::ifstream stat(entry.path() / "stat");
+        std::getline(stat, strLine);
+        const size_t nClose = strLine.rfind(')');
+        if (nClose != std::string::npos)
+        {
+            std::istringstream fields(strLine.substr(nClose + 2));
+            std::string strField;
+            for (int i = 3; i <= 15 && fields >> strField; ++i)
+                if (i == 14 || i == 15)
+                    figures.nTicks += std::stoull(strField);
+        }
+        threads.push_back(figures);
+    }
+    std::sort(threads.begin(), threads.end(), [](const SThreadFigures& a, const SThreadFigures& b) { return a.nTid < b.nTid; });
+    return threads;
+}
+
+// Per thread over the measured time: wake-ups per second and CPU ms per second.
+struct SThreadRates
+{
+    double fWakeups = 0;
+    double fCpuMs = 0;
+};
+
+std::vector<SThreadRates> ThreadRates(const std::vector<SThreadFigures>& start, const std::vector<SThreadFigures>& end, double fSeconds)
+{
+    std::vector<SThreadRates> out;
+    if (fSeconds <= 0)
+        return out;
+    for (const SThreadFigures& e : end)
+    {
+        SThreadFigures s;
+        for (const SThreadFigures& candidate : start)
+            if (candidate.nTid == e.nTid)
+                s = candidate;
+        SThreadRates rates;
+        rates.fWakeups = static_cast<double>(e.nSwitches - s.nSwitches) / fSeconds;
+        rates.fCpuMs = 1000.0 * static_cast<double>(e.nTicks - s.nTicks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / fSeconds;
+        out.push_back(rates);
+    }
+    return out;
 }
 
 struct SResult
@@ -175,6 +331,7 @@ struct SResult
     long nPeakRssKiB = 0;
     long nStartRssKiB = 0;
     long nEndRssKiB = 0;
+    std::vector<SThreadRates> threads;
     bool bOk = false;
 };
 
@@ -199,8 +356,10 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     if (bServer)
     {
         std::ofstream(std::string(szFolder) + "/server.cfg") << "port " << nPort << "\nmaxplayers 100\n";
-        child.Start(szFolder, {ZELK_SERVER_BINARY});
+        child.Start(szFolder, {g_strServerBinary});
     }
+    else if (bSpread)
+        child.Start(szFolder, {strSelf, "--bare-relay", std::to_string(nPort), "spread"});
     else
         child.Start(szFolder, {strSelf, "--bare-relay", std::to_string(nPort)});
     usleep(300000);
@@ -303,6 +462,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         p->m_nRelays = 0;
 
     result.nStartRssKiB = child.RssKiB();
+    const auto threadsStart = ThreadFigures(child.nPid);
     const double fCpuStart = child.CpuSeconds();
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(nSeconds);
@@ -321,8 +481,10 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
     }
     const double fCpuEnd = child.CpuSeconds();
+    const auto threadsEnd = ThreadFigures(child.nPid);
     result.nEndRssKiB = child.RssKiB();
     result.fSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.threads = ThreadRates(threadsStart, threadsEnd, result.fSeconds);
     // Relays of the last reports still on their way (reliable chat may
     // take longer to drain).
     PollUntil(clients, [] { return false; }, bChat ? 3000 : 500);
@@ -346,8 +508,8 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--bare-relay") == 0)
-        return RunBareRelay(std::atoi(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--bare-relay") == 0)
+        return RunBareRelay(std::atoi(argv[2]), argc == 4 && std::strcmp(argv[3], "spread") == 0);
     if (argc == 3 && std::strcmp(argv[1], "--attach") == 0)
     {
         std::vector<std::unique_ptr<CLoadClient>> clients;
@@ -369,12 +531,14 @@ int main(int argc, char** argv)
     }
 
     int nSeconds = 10, nClients = 100, nRate = 0, nRepeats = 3;
-    bool bChat = false;
+    bool bChat = false, bSpreadPairs = false;
     for (int i = 1; i < argc; ++i)
     {
         const bool bValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--chat") == 0)
             bChat = true;
+        else if (std::strcmp(argv[i], "--spread") == 0)
+            bSpreadPairs = true;
         else if (bValue && std::strcmp(argv[i], "--seconds") == 0)
             nSeconds = std::atoi(argv[++i]);
         else if (bValue && std::strcmp(argv[i], "--clients") == 0)
@@ -383,7 +547,11 @@ int main(int argc, char** argv)
             nRate = std::atoi(argv[++i]);
         else if (bValue && std::strcmp(argv[i], "--repeats") == 0)
             nRepeats = std::max(1, std::atoi(argv[++i]));
+        else if (bValue && std::strcmp(argv[i], "--server") == 0)
+            g_strServerBinary = argv[++i];
     }
+    if (bChat)
+        bSpreadPairs = false;
     signal(SIGPIPE, SIG_IGN);
     char szSelf[4096];
     const ssize_t nSelf = readlink("/proc/self/exe", szSelf, sizeof(szSelf) - 1);
@@ -396,32 +564,33 @@ int main(int argc, char** argv)
     // The server and the bare relay take turns, so that whatever else the
     // machine does at a time weighs on both alike.
     std::vector<SResult> results;
-    std::vector<std::pair<size_t, size_t>> pairs;
+    // Pairs of (server run, bare relay run); the spread ones apart.
+    std::vector<std::pair<size_t, size_t>> pairs, spreadPairs;
     if (bChat)
         std::printf("chat load: %d clients, ID_CHAT of 100 bytes at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
                     nSeconds, nRepeats);
     else
-        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d pairs of runs\n\n", nClients, nRate,
-                    nSeconds, nRepeats);
+        std::printf("relay load: %d clients, ID_ONFOOT_SYNC at %d Hz each, %d s per run, %d %s pairs of runs%s\n\n", nClients, nRate,
+                    nSeconds, nRepeats, bSpreadPairs ? "spread" : "all-in-range", bSpreadPairs ? "" : " and one spread pair");
+    auto RunPair = [&](const char* szServer, const char* szBare, bool bSpread, std::vector<std::pair<size_t, size_t>>& into) {
+        results.push_back(RunLoad(szServer, true, bSpread, nClients, nRate, nSeconds, szSelf, bChat));
+        results.push_back(RunLoad(szBare, false, bSpread, nClients, nRate, nSeconds, szSelf, bChat));
+        into.emplace_back(results.size() - 2, results.size() - 1);
+    };
     for (int nRepeat = 0; nRepeat < nRepeats; ++nRepeat)
     {
         if (bChat)
-        {
-            results.push_back(RunLoad("server, chat", true, false, nClients, nRate, nSeconds, szSelf, true));
-            results.push_back(RunLoad("bare relay, chat", false, false, nClients, nRate, nSeconds, szSelf, true));
-        }
+            RunPair("server, chat", "bare relay, chat", false, pairs);
+        else if (bSpreadPairs)
+            RunPair("server, spread", "bare relay, spread", true, spreadPairs);
         else
-        {
-            results.push_back(RunLoad("server, all in range", true, false, nClients, nRate, nSeconds, szSelf));
-            results.push_back(RunLoad("bare relay, all in range", false, false, nClients, nRate, nSeconds, szSelf));
-        }
-        pairs.emplace_back(results.size() - 2, results.size() - 1);
+            RunPair("server, all in range", "bare relay, all in range", false, pairs);
     }
-    if (!bChat)
-        results.push_back(RunLoad("server, spread", true, true, nClients, nRate, nSeconds, szSelf));
+    if (!bChat && !bSpreadPairs)
+        RunPair("server, spread", "bare relay, spread", true, spreadPairs);
 
-    std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio", "peak RSS",
-                "RSS start -> end");
+    std::printf("%-26s %10s %12s %12s %12s %9s %10s %20s   %s\n", "run", "CPU ms/s", "us/relay", "expected", "delivered", "ratio",
+                "peak RSS", "RSS start -> end", "per thread (main, receive, update, others): wake-ups/s, CPU ms/s");
     for (const SResult& r : results)
     {
         if (!r.bOk)
@@ -431,10 +600,16 @@ int main(int argc, char** argv)
         }
         const double fPerSecond = 1000.0 * r.fCpu / r.fSeconds;
         const double fPerRelay = r.nDelivered ? 1e6 * r.fCpu / static_cast<double>(r.nDelivered) : 0.0;
-        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB %8ld -> %ld KiB\n", r.strName.c_str(), fPerSecond, fPerRelay,
+        std::printf("%-26s %10.1f %12.3f %12llu %12llu %8.1f%% %7ld KiB %8ld -> %ld KiB  ", r.strName.c_str(), fPerSecond, fPerRelay,
                     static_cast<unsigned long long>(r.nExpected), static_cast<unsigned long long>(r.nDelivered),
                     r.nExpected ? 100.0 * static_cast<double>(r.nDelivered) / static_cast<double>(r.nExpected) : 0.0, r.nPeakRssKiB,
                     r.nStartRssKiB, r.nEndRssKiB);
+        for (size_t i = 0; i < r.threads.size(); ++i)
+            std::printf("%s %.0f", i ? "," : "", r.threads[i].fWakeups);
+        std::printf(";");
+        for (size_t i = 0; i < r.threads.size(); ++i)
+            std::printf("%s %.0f", i ? "," : "", r.threads[i].fCpuMs);
+        std::printf("\n");
     }
 
     // CPU per delivered relay, server over bare relay, for each pair of runs:
@@ -442,34 +617,41 @@ int main(int argc, char** argv)
     // lost relays did less of the work (the machine could not keep up, or the
     // process fell behind): its pair is shown but not counted.
     auto Complete = [](const SResult& r) { return r.bOk && r.nExpected && r.nDelivered * 100 >= r.nExpected * 99; };
-    std::vector<double> ratios;
-    std::printf("\nserver / bare relay CPU per delivered relay (%s), each pair:", bChat ? "chat" : "all in range");
-    for (const auto& [nServer, nBare] : pairs)
-    {
-        const SResult& server = results[nServer];
-        const SResult& bare = results[nBare];
-        if (!server.bOk || !bare.bOk || !server.nDelivered || !bare.nDelivered || bare.fCpu <= 0)
+    auto Compare = [&](const char* szWhat, const std::vector<std::pair<size_t, size_t>>& compared) {
+        if (compared.empty())
+            return;
+        std::vector<double> ratios;
+        std::printf("\nserver / bare relay CPU per delivered relay (%s), each pair:", szWhat);
+        for (const auto& [nServer, nBare] : compared)
         {
-            std::printf(" failed");
-            continue;
+            const SResult& server = results[nServer];
+            const SResult& bare = results[nBare];
+            if (!server.bOk || !bare.bOk || !server.nDelivered || !bare.nDelivered || bare.fCpu <= 0)
+            {
+                std::printf(" failed");
+                continue;
+            }
+            const double fRatio =
+                (server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered));
+            if (Complete(server) && Complete(bare))
+            {
+                ratios.push_back(fRatio);
+                std::printf(" %.2f", fRatio);
+            }
+            else
+                std::printf(" (%.2f, relays lost: not counted)", fRatio);
         }
-        const double fRatio = (server.fCpu / static_cast<double>(server.nDelivered)) / (bare.fCpu / static_cast<double>(bare.nDelivered));
-        if (Complete(server) && Complete(bare))
+        if (!ratios.empty())
         {
-            ratios.push_back(fRatio);
-            std::printf(" %.2f", fRatio);
+            std::sort(ratios.begin(), ratios.end());
+            const size_t nMiddle = ratios.size() / 2;
+            const double fMedian = (ratios.size() % 2) ? ratios[nMiddle] : (ratios[nMiddle - 1] + ratios[nMiddle]) / 2.0;
+            std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", fMedian, ratios.front(), ratios.back(), ratios.size());
         }
         else
-            std::printf(" (%.2f, relays lost: not counted)", fRatio);
-    }
-    if (!ratios.empty())
-    {
-        std::sort(ratios.begin(), ratios.end());
-        const size_t nMiddle = ratios.size() / 2;
-        const double fMedian = (ratios.size() % 2) ? ratios[nMiddle] : (ratios[nMiddle - 1] + ratios[nMiddle]) / 2.0;
-        std::printf("\nmedian %.2f, range %.2f to %.2f over %zu pairs\n", fMedian, ratios.front(), ratios.back(), ratios.size());
-    }
-    else
-        std::printf("\nno pair delivered every relay\n");
+            std::printf("\nno pair delivered every relay\n");
+    };
+    Compare(bChat ? "chat" : "all in range", pairs);
+    Compare("spread", spreadPairs);
     return 0;
 }

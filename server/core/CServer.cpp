@@ -156,6 +156,7 @@ CServer::CServer()
     QuerySnapshot snapshot;
     FillQuerySnapshot(snapshot);
     PublishQuerySnapshot(snapshot);
+    m_bQuerySnapshotStale = 0;
 
     // A port or bind address that no socket can take fails here, on the
     // road of a port in use, with a line that says why.
@@ -311,9 +312,15 @@ void CServer::Process()
         AddProfileTime(PROFILE_PLUGIN_FRAME, GetTimeUS() - nStart);
     }
 
-    QuerySnapshot snapshot;
-    FillQuerySnapshot(snapshot);
-    PublishQuerySnapshot(snapshot);
+    // Rebuilt only when something it holds has changed; whatever changed it
+    // in this frame is published now, as before.
+    if (m_bQuerySnapshotStale)
+    {
+        m_bQuerySnapshotStale = 0;
+        QuerySnapshot snapshot;
+        FillQuerySnapshot(snapshot);
+        PublishQuerySnapshot(snapshot);
+    }
 }
 
 /*

@@ -227,6 +227,10 @@ public:
 
     // The values the server-query responder answers with, as of now.
     void FillQuerySnapshot(QuerySnapshot& snapshot) const;
+    // Something the query answers with has changed (a player joined, left or
+    // was renamed, or a setting the query shows): the frame's last step
+    // publishes a fresh snapshot. Every other frame leaves it as it is.
+    void MarkQuerySnapshotStale() { m_bQuerySnapshotStale = 1; }
 
 private:
     void SweepSilentConnections();
@@ -312,6 +316,9 @@ private:
     CVector m_vSpawnPlayerPosition;
     CVector m_vSpawnCameraPosition;
     CVector m_vSpawnCameraLookAt;
+
+    // Set by MarkQuerySnapshotStale, cleared when the frame publishes.
+    u8 m_bQuerySnapshotStale = 1;
 };
 
 // A dotted IPv4 address (octets 0..255 or the wildcard "*"), the only form

@@ -269,6 +269,7 @@ Clamped to 1..100 and handed to the network as its connection limit.
 void CServer::SetMaxPlayers(i32 nMaxPlayers)
 {
     m_nMaxPlayers = ClampMaxPlayers(nMaxPlayers);
+    MarkQuerySnapshotStale();
     if (g_pNetwork)
         g_pNetwork->SetMaxPlayers(static_cast<u32>(m_nMaxPlayers));
 }
@@ -283,6 +284,7 @@ The stored text is the connection password; an empty one removes it.
 void CServer::SetPassword(const char* szPassword)
 {
     CopyString(m_szPassword, szPassword, sizeof(m_szPassword));
+    MarkQuerySnapshotStale();
     if (g_pNetwork)
         g_pNetwork->SetPassword(m_szPassword);
 }
@@ -291,13 +293,25 @@ void CServer::SetPassword(const char* szPassword)
 // CopyString does nothing for a null buffer or a size of 0 or less.
 
 void CServer::GetPassword(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szPassword, nSize); }
-void CServer::SetMapName(const char* szMapName) { CopyString(m_szMapName, szMapName, sizeof(m_szMapName)); }
+void CServer::SetMapName(const char* szMapName)
+{
+    CopyString(m_szMapName, szMapName, sizeof(m_szMapName));
+    MarkQuerySnapshotStale();
+}
 void CServer::GetMapName(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szMapName, nSize); }
-void CServer::SetGameMode(const char* szGameMode) { CopyString(m_szGameMode, szGameMode, sizeof(m_szGameMode)); }
+void CServer::SetGameMode(const char* szGameMode)
+{
+    CopyString(m_szGameMode, szGameMode, sizeof(m_szGameMode));
+    MarkQuerySnapshotStale();
+}
 void CServer::GetGameMode(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szGameMode, nSize); }
 void CServer::SetAdminPassword(const char* szAdminPassword) { CopyString(m_szAdminPassword, szAdminPassword, sizeof(m_szAdminPassword)); }
 void CServer::GetAdminPassword(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szAdminPassword, nSize); }
 void CServer::GetServerName(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szServerName, nSize); }
 void CServer::GetBindHost(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szBindHost, nSize); }
 void CServer::GetPlugins(char* szBuffer, i32 nSize) const { CopyString(szBuffer, m_szPlugins, nSize); }
-void CServer::SetVersion(const char* szVersion) { CopyString(m_szVersion, szVersion, sizeof(m_szVersion)); }
+void CServer::SetVersion(const char* szVersion)
+{
+    CopyString(m_szVersion, szVersion, sizeof(m_szVersion));
+    MarkQuerySnapshotStale();
+}

@@ -244,6 +244,7 @@ CServer::SetServerName
 void CServer::SetServerName(const char* szName)
 {
     std::snprintf(m_szServerName, sizeof(m_szServerName), "%s", szName);
+    MarkQuerySnapshotStale();
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_SERVER_NAME);
     CPayloadWriter writer(&bs);

@@ -174,6 +174,7 @@ bool CPlayer::SetName(const char* szName)
     char szOld[NAME_SIZE];
     CopyName(szOld, m_szName, NAME_SIZE);
     CopyName(m_szName, szNew, NAME_SIZE);
+    g_pServer->MarkQuerySnapshotStale();
     SendNameToAll();
     g_pPluginManager->OnPlayerNameChange(this, szOld, m_szName);
     return true;

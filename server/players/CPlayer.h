@@ -31,7 +31,8 @@ struct CPlayerListNode
 };
 
 
-class CPlayer : public IRefCounter
+// Aligned to a cache line: see the first fields below.
+class alignas(64) CPlayer : public IRefCounter
 {
 public:
     static constexpr u8 STATE_ONFOOT = 1;
@@ -296,15 +297,32 @@ private:
     void BackOnFoot(f32 fOffsetZ);
     void ReportBrokenSeat(const char* szCode);
 
+    // What the pool's pass over every player reads in every frame, first and
+    // together, so that a player with nothing to do in a frame costs one
+    // cache line (the class is aligned to one): the list link to the next
+    // player, and the fields each step of Process tests before it acts.
+    CPlayerListNode m_ListNode;
+    u32 m_nLastActivity = 0;
+    u32 m_nFarMarkerTime = 0;
+    u8 m_nPendingRelay = 0;
+    u8 m_bSpawned = 0;
+    u8 m_bAway = 0;
+    u8 m_bKickPending = 0;
+    u8 m_nEntryState = 0;
+    u8 m_bEntryHold = 0;
+    // The entry's start and length: its expiry compares elapsed time, so a
+    // deadline that wraps to 0 still runs out.
+    u32 m_nEntryStart = 0;
+    u32 m_nEntryTimeout = 0;
+    u32 m_nHoldDeadline = 0;
+
     // Identity and links.
     u8 m_nId;
     u32 m_nKey;
     void* m_pGrid = nullptr;
     CSectorGridEntry m_GridEntry;
-    CPlayerListNode m_ListNode;
 
     // Report bookkeeping.
-    u32 m_nLastActivity;
     u32 m_nNextSequence = 1;
     u32 m_nHighestAckSequence = 0;
     u32 m_nSequenceStamps[3] = {};
@@ -314,16 +332,11 @@ private:
     u8 m_nProjectileWeapons[4] = {};
     u16 m_nProjectileIds[4] = {};
     u32 m_nProjectileExpiry[4] = {};
-    u32 m_nFarMarkerTime = 0;
-    u8 m_nPendingRelay = 0;
 
     // State.
     u8 m_nState = STATE_NOT_SPAWNED;
-    u8 m_bSpawned = 0;
-    u8 m_bAway = 0;
     u8 m_bClientFlag = 0;
     u8 m_nSpectateTarget = 255;
-    u8 m_bKickPending = 0;
     u16 m_nWorld = 1;
     u16 m_nSecondaryWorld = 0;
     u16 m_nVehicleId = 0;
@@ -357,17 +370,10 @@ private:
     i32 m_nScore = 0;
     CVector m_vecContactOffset;
     u16 m_nContactId = 0;
-    u8 m_nEntryState = 0;
     u16 m_nTargetVehicle = 0;
     u32 m_nEntryDeadline = 0;
-    // The entry's start and length: its expiry compares elapsed time, so a
-    // deadline that wraps to 0 still runs out.
-    u32 m_nEntryStart = 0;
-    u32 m_nEntryTimeout = 0;
     u8 m_nEntrySlot = 255;
     u8 m_nPassengerSeat = 255;
-    u8 m_bEntryHold = 0;
-    u32 m_nHoldDeadline = 0;
     u8 m_nDisconnectReason = 0;
     u8 m_bAdmin = 0;
     SLoginFailures m_AdminLoginFailures;

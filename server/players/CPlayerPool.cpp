@@ -2,6 +2,7 @@
 
 #include "core/CServer.h"
 #include "plugins/CPluginManager.h"
+#include "streaming/CStreamer.h"
 
 #include <new>
 
@@ -121,7 +122,8 @@ bool CPlayerPool::New(u32 nPlayerId, char* szName, char* szUID)
     if (!IsNameFree(szName))
         return false;
 
-    void* pMemory = ::operator new(sizeof(CPlayer), std::nothrow);
+    // Its own alignment, which the release through delete expects too.
+    void* pMemory = ::operator new(sizeof(CPlayer), std::align_val_t(alignof(CPlayer)), std::nothrow);
     if (!pMemory)
         return false;
 
@@ -129,6 +131,8 @@ bool CPlayerPool::New(u32 nPlayerId, char* szName, char* szUID)
     u32 nKey = (m_nGenerations[nPlayerId] << 8) | nPlayerId;
     CPlayer* pPlayer = new (pMemory) CPlayer(nKey, szName, szUID);
     m_pSlots[nPlayerId] = pPlayer;
+    // The query lists the new name and count from the end of this frame.
+    g_pServer->MarkQuerySnapshotStale();
 
     pPlayer->Lock();
     g_pPluginManager->OnPlayerConnect(pPlayer);
@@ -180,6 +184,15 @@ freed under the walk; one that became pending meanwhile is only released.
 */
 void CPlayerPool::Process()
 {
+    // Every player's first line is asked for at once, so that the walk below,
+    // which can only learn the next player from the current one, does not
+    // wait for memory at each step. A hint only: nothing is read here.
+    for (CPlayer* pSlot : m_pSlots)
+    {
+        if (pSlot)
+            __builtin_prefetch(pSlot);
+    }
+
     CPlayerListNode* pNode = m_ListHead.pNext;
     CPlayer* pPlayer = pNode != &m_ListHead ? pNode->pOwner : nullptr;
     if (pPlayer)
@@ -262,5 +275,12 @@ void CPlayerPool::ClearSlot(u32 nPlayerId)
     {
         m_pSlots[nPlayerId] = nullptr;
         --m_nCount;
+        if (g_pServer)
+        {
+            g_pServer->MarkQuerySnapshotStale();
+            // Nodes naming this slot's viewer are stale from now on.
+            if (CStreamer* pStreamer = g_pServer->GetStreamer())
+                pStreamer->MarkViewerListsStale();
+        }
     }
 }

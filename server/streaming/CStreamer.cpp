@@ -10,6 +10,7 @@
 #include "entities/CObjectPool.h"
 #include "entities/CPickupPool.h"
 
+#include <cstring>
 #include <new>
 
 namespace
@@ -195,6 +196,7 @@ void CStreamer::MarkPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget)
         pNode->nValue = static_cast<i32>(v);
         LinkFront(&m_Players.Lists[t], pNode);
         SetBit(m_Players.nListed[t], v);
+        ClearBit(m_nViewerOrderValid, t);
     }
     SetBit(m_Players.nStreamed[v], t);
 }
@@ -206,6 +208,7 @@ void CStreamer::ClearPlayerStreamed(CPlayer* pViewer, CPlayer* pTarget)
     if (v >= MAX_PLAYERS || t >= MAX_PLAYERS)
         return;
     ClearBit(m_Players.nStreamed[v], t);
+    SetBit(m_nStaleViewerLists, t);
 }
 
 bool CStreamer::IsVehicleStreamedFor(u32 nPlayerId, u32 nVehicleId) const
@@ -267,14 +270,17 @@ void CStreamer::ClearObjectStreamed(u32 nPlayerId, u32 nObjectId)
 ==================
 CStreamer::PrunePlayerViewers
 
-A node stays while its viewer exists and has the target streamed in.
+A node stays while its viewer exists and has the target streamed in. A list
+that nothing has made stale since its last prune holds no such node and is
+not walked.
 ==================
 */
 void CStreamer::PrunePlayerViewers(CPlayer* pTarget)
 {
     const u32 t = pTarget->GetId();
-    if (t >= MAX_PLAYERS)
+    if (t >= MAX_PLAYERS || !TestBit(m_nStaleViewerLists, t))
         return;
+    ClearBit(m_nStaleViewerLists, t);
     CStreamNode* pHead = &m_Players.Lists[t];
     for (CStreamNode* pNode = pHead->pNext; pNode != pHead;)
     {
@@ -286,9 +292,21 @@ void CStreamer::PrunePlayerViewers(CPlayer* pTarget)
             FreeNode(pNode);
             ClearBit(m_Players.nStreamed[v], t);
             ClearBit(m_Players.nListed[t], v);
+            ClearBit(m_nViewerOrderValid, t);
         }
         pNode = pNext;
     }
+}
+
+/*
+==================
+CStreamer::MarkViewerListsStale
+==================
+*/
+void CStreamer::MarkViewerListsStale()
+{
+    for (u32& nWord : m_nStaleViewerLists)
+        nWord = ~0u;
 }
 
 template <u32 WORDS, typename TExists>
@@ -416,7 +434,8 @@ void CStreamer::StreamOutPlayer(CPlayer* pViewer, CPlayer* pTarget)
 ==================
 CStreamer::ForEachPlayerViewer
 
-Pruned first, so every node left names a live viewer that has the target.
+Pruned first, so every node left names a live viewer that has the target;
+then the viewers in list order, from the list's copy.
 ==================
 */
 void CStreamer::ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCallback, void* pContext)
@@ -425,9 +444,25 @@ void CStreamer::ForEachPlayerViewer(CPlayer* pTarget, PlayerViewerCallback pfnCa
     if (t >= MAX_PLAYERS || !pfnCallback)
         return;
     PrunePlayerViewers(pTarget);
-    CStreamNode* pHead = &m_Players.Lists[t];
-    for (CStreamNode* pNode = pHead->pNext; pNode != pHead; pNode = pNode->pNext)
-        pfnCallback(FindPlayer(pNode->nValue), pTarget, pContext);
+    if (!TestBit(m_nViewerOrderValid, t))
+    {
+        // The list as it stands after the prune, front to back; a callback
+        // neither links (a viewer streamed in meanwhile joins at the front,
+        // where the walk has passed) nor unlinks, so the copy is the walk.
+        u8 nCount = 0;
+        const CStreamNode* pHead = &m_Players.Lists[t];
+        for (const CStreamNode* pNode = pHead->pNext; pNode != pHead && nCount < MAX_PLAYERS; pNode = pNode->pNext)
+            m_nViewerOrder[t][nCount++] = static_cast<u8>(pNode->nValue);
+        m_nViewerOrderCount[t] = nCount;
+        SetBit(m_nViewerOrderValid, t);
+    }
+    // A callback may run another loop over this target, which may copy the
+    // list again: this loop keeps its own copy.
+    u8 nViewers[MAX_PLAYERS];
+    const u8 nCount = m_nViewerOrderCount[t];
+    std::memcpy(nViewers, m_nViewerOrder[t], nCount);
+    for (u8 i = 0; i < nCount; ++i)
+        pfnCallback(FindPlayer(nViewers[i]), pTarget, pContext);
 }
 
 // ---------------------------------------------------------------------------
@@ -562,6 +597,7 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
 
     // A stale node's viewer gets its 157 too: harmless to a client without p.
+    ClearBit(m_nViewerOrderValid, nId);
     CStreamNode* pHead = &m_Players.Lists[nId];
     while (pHead->pNext != pHead)
     {
@@ -573,6 +609,8 @@ void CStreamer::RemovePlayer(CPlayer* p)
     }
     for (u32 w = 0; w < PLAYER_WORDS; ++w)
     {
+        // Whatever p still had, its node in that target's list is stale now.
+        m_nStaleViewerLists[w] |= m_Players.nStreamed[nId][w];
         m_Players.nStreamed[nId][w] = 0;
         m_Players.nListed[nId][w] = 0;
     }

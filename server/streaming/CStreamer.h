@@ -105,6 +105,9 @@ public:
 
     // Prunes: stale nodes (entity or viewer gone, or flag clear) leave.
     void PrunePlayerViewers(CPlayer* pTarget);
+    // A player slot was emptied: any viewer list may now name nobody. The
+    // player pool calls it when it frees a slot.
+    void MarkViewerListsStale();
     void PruneVehicleList(CPlayer* pPlayer);
     void PrunePickupList(CPlayer* pPlayer);
     void PruneObjectList(CPlayer* pPlayer);
@@ -271,6 +274,19 @@ private:
     // Players: row v of streamed, bit t: v has t; row t of listed, bit v: a
     // node for v is in t's viewer list (the list heads are the viewer lists).
     CFlagTable<PLAYER_WORDS> m_Players;
+    // Bit t: t's viewer list may hold a stale node, because a flag (v, t) was
+    // cleared or a player left since its last prune. A prune walks only such a
+    // list: the viewer loop before every relay then costs the callbacks alone
+    // while nobody's view of the target changes.
+    u32 m_nStaleViewerLists[PLAYER_WORDS] = {};
+    // Each target's viewer list as a plain array of viewer ids in list order,
+    // for the viewer loop: walking the list's nodes, scattered over the node
+    // pool, costs a cache miss per viewer at every relay. Bit t of the valid
+    // row: t's array matches its list; a node linked into or unlinked from the
+    // list clears it, and the next loop copies the list again.
+    u8 m_nViewerOrder[MAX_PLAYERS][MAX_PLAYERS] = {};
+    u8 m_nViewerOrderCount[MAX_PLAYERS] = {};
+    u32 m_nViewerOrderValid[PLAYER_WORDS] = {};
     CFlagTable<VEHICLE_WORDS> m_Vehicles;
     CFlagTable<PICKUP_WORDS> m_Pickups;
     CFlagTable<OBJECT_WORDS> m_Objects;

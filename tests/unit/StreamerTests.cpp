@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,70 @@ TEST_F(StreamerTest, ViewerLoopIsNewestFirstAndARestreamKeepsOneNode)
     // A player never streams itself; the removal of a viewer empties its row.
     g_pServer->GetPlayerPool()->Delete(3, 0);
     EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
+}
+
+// The viewer loop walks a target's list again only after something may have
+// made a node stale; a slot that empties, and a new player in it, are seen
+// at once by the next loop.
+TEST_F(StreamerTest, ViewerLoopSeesLeavesAndNewPlayersInTheSameSlot)
+{
+    CPlayer* pTarget = AddPlayer(0, 0.0f, 0.0f);
+    CPlayer* pA = AddPlayer(1, 1000.0f, 0.0f);
+    CPlayer* pB = AddPlayer(2, 1000.0f, 0.0f);
+    m_pStreamer->MarkPlayerStreamed(pA, pTarget);
+    m_pStreamer->MarkPlayerStreamed(pB, pTarget);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2, 1}));
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2, 1}));
+
+    // The viewer in slot 1 leaves; a new player takes the slot without
+    // seeing the target, then streams it in.
+    g_pServer->GetPlayerPool()->Delete(1, 0);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
+    CPlayer* pNew = AddPlayer(1, 1000.0f, 0.0f);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{2}));
+    m_pStreamer->MarkPlayerStreamed(pNew, pTarget);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{1, 2}));
+    EXPECT_EQ(m_pStreamer->GetViewerCount(0), 2u);
+
+    // A viewer that leaves without a prune in between: the new occupant of
+    // its slot is not reached through the old node.
+    g_pServer->GetPlayerPool()->Delete(2, 0);
+    AddPlayer(2, 1000.0f, 0.0f);
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{1}));
+    EXPECT_EQ(m_pStreamer->GetViewerCount(0), 1u);
+}
+
+// A viewer streamed in by a callback of the loop joins the front of the
+// list, which the loop has passed: the next loop reaches it first. A loop run
+// inside a callback sees the list as it is then and leaves the outer loop's
+// order alone.
+TEST_F(StreamerTest, ViewerLoopFollowsChangesMadeInsideIt)
+{
+    CPlayer* pTarget = AddPlayer(0, 0.0f, 0.0f);
+    CPlayer* pA = AddPlayer(1, 1000.0f, 0.0f);
+    CPlayer* pB = AddPlayer(2, 1000.0f, 0.0f);
+    AddPlayer(3, 1000.0f, 0.0f);
+    m_pStreamer->MarkPlayerStreamed(pA, pTarget);
+    m_pStreamer->MarkPlayerStreamed(pB, pTarget);
+
+    struct SState
+    {
+        std::function<std::vector<u8>(CPlayer*)> viewersOf;
+        std::vector<u8> outer, inner;
+    } state{[this](CPlayer* p) { return ViewersOf(p); }, {}, {}};
+    m_pStreamer->ForEachPlayerViewer(pTarget, [](CPlayer* pViewer, CPlayer* pTargetPlayer, void* pContext) {
+        SState& st = *static_cast<SState*>(pContext);
+        st.outer.push_back(pViewer->GetId());
+        if (st.outer.size() == 1)
+        {
+            g_pServer->GetStreamer()->MarkPlayerStreamed(g_pServer->GetPlayerPool()->GetPlayer(3), pTargetPlayer);
+            st.inner = st.viewersOf(pTargetPlayer);
+        }
+        return true;
+    }, &state);
+    EXPECT_EQ(state.outer, (std::vector<u8>{2, 1}));
+    EXPECT_EQ(state.inner, (std::vector<u8>{3, 2, 1}));
+    EXPECT_EQ(ViewersOf(pTarget), (std::vector<u8>{3, 2, 1}));
 }
 
 TEST_F(StreamerTest, NodePoolGrowsByBlocksOf500)
