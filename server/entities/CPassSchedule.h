@@ -77,7 +77,9 @@ public:
             Unlink(node);
         }
         node.nDeadline = nDeadline;
-        LinkBefore(m_Wheel[nDeadline & (WHEEL_SLOTS - 1)], node, WHEEL);
+        const u32 nSlot = nDeadline & (WHEEL_SLOTS - 1);
+        LinkBefore(m_Wheel[nSlot], node, WHEEL);
+        m_anOccupied[nSlot / 64] |= 1ull << (nSlot % 64);
     }
 
     /*
@@ -126,7 +128,10 @@ public:
             const u32 nSlots = nGap < WHEEL_SLOTS ? nGap : WHEEL_SLOTS;
             for (u32 i = 1; i <= nSlots; ++i)
             {
-                Node& slot = m_Wheel[(m_nDrained + i) & (WHEEL_SLOTS - 1)];
+                const u32 nSlot = (m_nDrained + i) & (WHEEL_SLOTS - 1);
+                if (!(m_anOccupied[nSlot / 64] & (1ull << (nSlot % 64))))
+                    continue;
+                Node& slot = m_Wheel[nSlot];
                 for (Node* pNode = slot.pNext; pNode != &slot;)
                 {
                     Node* pNext = pNode->pNext;
@@ -206,12 +211,18 @@ private:
         node.nWhere = nWhere;
     }
 
-    static void Unlink(Node& node)
+    void Unlink(Node& node)
     {
         if (node.nWhere == NONE)
             return;
         node.pPrev->pNext = node.pNext;
         node.pNext->pPrev = node.pPrev;
+        if (node.nWhere == WHEEL)
+        {
+            const u32 nSlot = node.nDeadline & (WHEEL_SLOTS - 1);
+            if (m_Wheel[nSlot].pNext == &m_Wheel[nSlot])
+                m_anOccupied[nSlot / 64] &= ~(1ull << (nSlot % 64));
+        }
         node.pNext = nullptr;
         node.pPrev = nullptr;
         node.nWhere = NONE;
@@ -236,6 +247,9 @@ private:
     }
 
     Node m_Wheel[WHEEL_SLOTS];
+    // One bit per slot that holds an entry, so that a pass over ticks with
+    // nothing due touches no slot.
+    u64 m_anOccupied[WHEEL_SLOTS / 64] = {};
     Node m_NextPass;
     Node m_Due;
     std::vector<Node*> m_Gathered;
