@@ -121,26 +121,31 @@ public:
     void BeginPass(u32 nNow)
     {
         Prime(nNow);
-        m_Gathered.clear();
+        m_bPassing = true;
+        m_nCursor = ~0ull;
         const u32 nGap = nNow - m_nDrained;
+        m_nDrained = nNow;
+        // Nothing scheduled at all (empty pools, everything at rest).
+        if (m_nLinked == 0)
+            return;
+        const u32 nFrom = nNow - nGap;
         if (nGap != 0)
         {
             const u32 nSlots = nGap < WHEEL_SLOTS ? nGap : WHEEL_SLOTS;
             for (u32 i = 1; i <= nSlots; ++i)
             {
-                const u32 nSlot = (m_nDrained + i) & (WHEEL_SLOTS - 1);
+                const u32 nSlot = (nFrom + i) & (WHEEL_SLOTS - 1);
                 if (!(m_anOccupied[nSlot / 64] & (1ull << (nSlot % 64))))
                     continue;
                 Node& slot = m_Wheel[nSlot];
                 for (Node* pNode = slot.pNext; pNode != &slot;)
                 {
                     Node* pNext = pNode->pNext;
-                    if (pNode->nDeadline - m_nDrained - 1 < nGap)
+                    if (pNode->nDeadline - nFrom - 1 < nGap)
                         Gather(*pNode);
                     pNode = pNext;
                 }
             }
-            m_nDrained = nNow;
         }
         while (m_NextPass.pNext != &m_NextPass)
             Gather(*m_NextPass.pNext);
@@ -148,8 +153,6 @@ public:
         for (Node* pNode : m_Gathered)
             LinkBefore(m_Due, *pNode, DUE);
         m_Gathered.clear();
-        m_bPassing = true;
-        m_nCursor = ~0ull;
     }
 
     // The walk stands on the entity of this rank.
@@ -202,8 +205,9 @@ private:
         head.pPrev = &head;
     }
 
-    static void LinkBefore(Node& at, Node& node, u8 nWhere)
+    void LinkBefore(Node& at, Node& node, u8 nWhere)
     {
+        ++m_nLinked;
         node.pNext = &at;
         node.pPrev = at.pPrev;
         at.pPrev->pNext = &node;
@@ -215,6 +219,7 @@ private:
     {
         if (node.nWhere == NONE)
             return;
+        --m_nLinked;
         node.pPrev->pNext = node.pNext;
         node.pNext->pPrev = node.pPrev;
         if (node.nWhere == WHEEL)
@@ -246,16 +251,18 @@ private:
         m_Gathered.push_back(&node);
     }
 
-    Node m_Wheel[WHEEL_SLOTS];
-    // One bit per slot that holds an entry, so that a pass over ticks with
-    // nothing due touches no slot.
-    u64 m_anOccupied[WHEEL_SLOTS / 64] = {};
-    Node m_NextPass;
-    Node m_Due;
-    std::vector<Node*> m_Gathered;
-    u64 m_nLastRank = 0;
-    u64 m_nCursor = ~0ull;
+    // What every pass reads first, together; the wheel last.
+    u32 m_nLinked = 0;
     u32 m_nDrained = 0;
     bool m_bPrimed = false;
     bool m_bPassing = false;
+    u64 m_nCursor = ~0ull;
+    u64 m_nLastRank = 0;
+    Node m_NextPass;
+    Node m_Due;
+    std::vector<Node*> m_Gathered;
+    // One bit per slot that holds an entry, so that a pass over ticks with
+    // nothing due touches no slot.
+    u64 m_anOccupied[WHEEL_SLOTS / 64] = {};
+    Node m_Wheel[WHEEL_SLOTS];
 };
