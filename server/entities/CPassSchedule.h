@@ -115,44 +115,18 @@ public:
     ==================
     BeginPass
 
-    Gathers what is due at nNow, newest first.
+    Gathers what is due at nNow, newest first; false, and no pass under
+    way, when nothing is (with nothing scheduled only a counter is read).
     ==================
     */
-    void BeginPass(u32 nNow)
+    bool BeginPass(u32 nNow)
     {
         Prime(nNow);
-        m_bPassing = true;
-        m_nCursor = ~0ull;
         const u32 nGap = nNow - m_nDrained;
         m_nDrained = nNow;
-        // Nothing scheduled at all (empty pools, everything at rest).
         if (m_nLinked == 0)
-            return;
-        const u32 nFrom = nNow - nGap;
-        if (nGap != 0)
-        {
-            const u32 nSlots = nGap < WHEEL_SLOTS ? nGap : WHEEL_SLOTS;
-            for (u32 i = 1; i <= nSlots; ++i)
-            {
-                const u32 nSlot = (nFrom + i) & (WHEEL_SLOTS - 1);
-                if (!(m_anOccupied[nSlot / 64] & (1ull << (nSlot % 64))))
-                    continue;
-                Node& slot = m_Wheel[nSlot];
-                for (Node* pNode = slot.pNext; pNode != &slot;)
-                {
-                    Node* pNext = pNode->pNext;
-                    if (pNode->nDeadline - nFrom - 1 < nGap)
-                        Gather(*pNode);
-                    pNode = pNext;
-                }
-            }
-        }
-        while (m_NextPass.pNext != &m_NextPass)
-            Gather(*m_NextPass.pNext);
-        std::sort(m_Gathered.begin(), m_Gathered.end(), [](const Node* a, const Node* b) { return a->nRank > b->nRank; });
-        for (Node* pNode : m_Gathered)
-            LinkBefore(m_Due, *pNode, DUE);
-        m_Gathered.clear();
+            return false;
+        return GatherDue(nNow - nGap, nGap);
     }
 
     // The walk stands on the entity of this rank.
@@ -243,6 +217,41 @@ private:
             return;
         m_bPrimed = true;
         m_nDrained = nNow - 1;
+    }
+
+    // The wheel's slots of the ticks after nFrom up to nFrom + nGap, then
+    // the entries waiting for the next pass.
+    [[gnu::noinline]] bool GatherDue(u32 nFrom, u32 nGap)
+    {
+        if (nGap != 0)
+        {
+            const u32 nSlots = nGap < WHEEL_SLOTS ? nGap : WHEEL_SLOTS;
+            for (u32 i = 1; i <= nSlots; ++i)
+            {
+                const u32 nSlot = (nFrom + i) & (WHEEL_SLOTS - 1);
+                if (!(m_anOccupied[nSlot / 64] & (1ull << (nSlot % 64))))
+                    continue;
+                Node& slot = m_Wheel[nSlot];
+                for (Node* pNode = slot.pNext; pNode != &slot;)
+                {
+                    Node* pNext = pNode->pNext;
+                    if (pNode->nDeadline - nFrom - 1 < nGap)
+                        Gather(*pNode);
+                    pNode = pNext;
+                }
+            }
+        }
+        while (m_NextPass.pNext != &m_NextPass)
+            Gather(*m_NextPass.pNext);
+        if (m_Gathered.empty())
+            return false;
+        std::sort(m_Gathered.begin(), m_Gathered.end(), [](const Node* a, const Node* b) { return a->nRank > b->nRank; });
+        for (Node* pNode : m_Gathered)
+            LinkBefore(m_Due, *pNode, DUE);
+        m_Gathered.clear();
+        m_bPassing = true;
+        m_nCursor = ~0ull;
+        return true;
     }
 
     void Gather(Node& node)

@@ -103,10 +103,10 @@ visited in it when the walk has not reached it yet.
 */
 void CVehiclePool::Process()
 {
-    m_Schedule.BeginPass(g_pServer->GetTicks());
+    if (!m_Schedule.BeginPass(g_pServer->GetTicks()))
+        return;
     CVehicle* pCurrent = m_Schedule.TakeDue();
-    if (pCurrent)
-        pCurrent->Lock();
+    pCurrent->Lock();
     while (pCurrent)
     {
         m_Schedule.SetCursor(pCurrent->GetPassNode());

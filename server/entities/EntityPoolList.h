@@ -47,7 +47,8 @@ void Remove(Node* pNode)
 template <typename Entity>
 void ProcessScheduled(CPassSchedule<Entity>& schedule, u32 nNow)
 {
-    schedule.BeginPass(nNow);
+    if (!schedule.BeginPass(nNow))
+        return;
     while (Entity* pEntity = schedule.TakeDue())
     {
         schedule.SetCursor(pEntity->GetPassNode());
