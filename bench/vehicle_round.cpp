@@ -1,11 +1,12 @@
 // The vehicles' cost per frame: 100 spawned players and 1000 vehicles, all of
 // them within stream-in range of player 0 (a 380 x 380 square around it; the
 // other 99 players stand spread over the map, 300 and 380 units apart). It
-// measures one vehicle pool pass with nothing to do and with 1000 pending
-// unoccupied reports, one proximity check, one update of player 0 that
-// streams every vehicle in and the steady update, the steady frame's vehicle
-// work, and the resident memory of the whole server. Slots without a
-// connection send nothing, so only the server's own work is measured.
+// measures one vehicle pool pass with nothing to do (the clock stopped, and
+// running 5 ms a frame) and with 1000 pending unoccupied reports, one
+// proximity check, one update of player 0 that streams every vehicle in and
+// the steady update, the steady frame's vehicle work, and the resident
+// memory of the whole server. Slots without a connection send nothing, so
+// only the server's own work is measured.
 #include "InProcessServer.h"
 
 #include "core/CServer.h"
@@ -64,6 +65,13 @@ public:
             pPool->GetAt(static_cast<i32>(nId))->RequestProximitySync(0, 1.0f);
     }
 
+    // One frame's time of the real loop (a frame, then a 5 ms sleep).
+    void NextFrame()
+    {
+        m_Server.AdvanceTime(5);
+        g_pServer->UpdateTicks();
+    }
+
 private:
     InProcessServer::CServerWithPlugins m_Server;
 };
@@ -77,6 +85,22 @@ void BM_VehiclePassIdle(benchmark::State& state)
     state.counters["vehicles"] = g_pServer->GetVehiclePool()->GetCount();
 }
 BENCHMARK(BM_VehiclePassIdle)->Unit(benchmark::kMicrosecond);
+
+// The same with the clock running 5 ms a frame: each vehicle's 500 ms check
+// comes round, about ten of the 1000 per pass.
+void BM_VehiclePassIdleRunningClock(benchmark::State& state)
+{
+    CVehicleWorld world;
+    g_pServer->GetVehiclePool()->Process();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        world.NextFrame();
+        state.ResumeTiming();
+        g_pServer->GetVehiclePool()->Process();
+    }
+}
+BENCHMARK(BM_VehiclePassIdleRunningClock)->Unit(benchmark::kMicrosecond);
 
 // Each pass relays 1000 applied reports (to the viewers but the syncer) and
 // raises 1000 update events; the reports are applied outside the timing.

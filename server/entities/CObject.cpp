@@ -88,6 +88,7 @@ CObject::~CObject()
     if (g_pPluginManager)
         g_pPluginManager->OnEntityPoolChange(2, m_nId, 1);
     m_pPool->RemoveFromList(&m_ListNode);
+    m_pPool->CancelVisit(this);
     m_pPool->ReleaseId(m_nId);
 }
 
@@ -212,6 +213,29 @@ void CObject::Process()
 
 /*
 ==================
+CObject::ScheduleVisit
+
+The pass's two rules: a move is stepped once more than 300 ms have passed
+since its last evaluation and ends at its end tick; a rotation only ends.
+An object at rest is left off the schedule; one whose motion was cancelled
+meanwhile costs one visit that finds nothing to do.
+==================
+*/
+void CObject::ScheduleVisit()
+{
+    if (m_bDeletePending)
+        return;
+    if (m_bMoving)
+    {
+        m_pPool->VisitAt(this, m_nMoveUpdateTick + COARSE_STEP_MS + 1);
+        m_pPool->VisitAt(this, m_nMoveStartTick + m_nMoveDuration);
+    }
+    if (m_bRotating)
+        m_pPool->VisitAt(this, m_nRotationStartTick + m_nRotationDuration);
+}
+
+/*
+==================
 CObject::StartMove
 
 From the current position (already brought up to date) to the clamped
@@ -233,6 +257,7 @@ void CObject::StartMove(const CVector& vecTo, u32 nTime)
     m_nMoveStartTick = g_pServer->GetTicks();
     m_nMoveUpdateTick = m_nMoveStartTick;
     m_nMoveDuration = nTime;
+    ScheduleVisit();
 
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_OBJECT_MOVE_TO);
@@ -284,6 +309,7 @@ void CObject::RotateTo(f32 x, f32 y, f32 z, f32 w, i32 nTime)
     m_bRotating = 1;
     m_nRotationStartTick = g_pServer->GetTicks();
     m_nRotationDuration = nDuration;
+    ScheduleVisit();
 
     RakNet::BitStream bs;
     PlayerMessages::Begin(bs, ID_OBJECT_ROTATE_TO);

@@ -10,6 +10,7 @@
 
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "entities/CPassSchedule.h"
 #include "streaming/CSectorGrid.h"
 
 class CObject;
@@ -78,6 +79,9 @@ public:
     void RotateByEuler(f32 x, f32 y, f32 z, i32 nTime);
 
     void Process();
+    // A running move or rotation asks the pool's pass to come back at its
+    // next step or its end.
+    void ScheduleVisit();
     void OnShot(CPlayer* pPlayer, u8 nWeapon);
     void OnBumped(CPlayer* pPlayer);
 
@@ -86,6 +90,7 @@ public:
     void SendDestroy(CPlayer* pPlayer);
 
     CObjectListNode* GetListNode() { return &m_ListNode; }
+    CPassScheduleNode<CObject>& GetPassNode() { return m_PassNode; }
 
 private:
     static u32 ClampTime(i32 nTime);
@@ -103,6 +108,7 @@ private:
     CSectorGrid* m_pGrid = nullptr;
     CSectorGridEntry m_GridEntry;
     CObjectListNode m_ListNode;
+    CPassScheduleNode<CObject> m_PassNode;
     CVector m_vecPosition;
     CQuaternion m_quatRotation;
 

@@ -2,6 +2,7 @@
 // CObjectPool.h).
 #include "entities/CObjectPool.h"
 
+#include "core/CServer.h"
 #include "entities/EntityPoolList.h"
 #include "plugins/CPluginManager.h"
 
@@ -56,12 +57,13 @@ bool CObjectPool::Delete(u32 nId)
 ==================
 CObjectPool::Process
 
-From the tail, newest first, each object locked while it runs.
+The objects whose motion has a step or an end due, newest first, each
+locked while it runs; objects at rest are not touched.
 ==================
 */
 void CObjectPool::Process()
 {
-    EntityPoolList::ProcessFromTail(m_ListHead);
+    EntityPoolList::ProcessScheduled(m_Schedule, g_pServer->GetTicks());
 }
 
 /*
@@ -85,6 +87,17 @@ u32 CObjectPool::GetCount() const
 void CObjectPool::AddToList(CObject* pObject, CObjectListNode* pNode)
 {
     EntityPoolList::Append(m_ListHead, pObject, pNode);
+    m_Schedule.Attach(pObject, pObject->GetPassNode());
+}
+
+void CObjectPool::VisitAt(CObject* pObject, u32 nDeadline)
+{
+    m_Schedule.VisitAt(pObject->GetPassNode(), nDeadline, g_pServer->GetTicks());
+}
+
+void CObjectPool::CancelVisit(CObject* pObject)
+{
+    m_Schedule.Cancel(pObject->GetPassNode());
 }
 
 void CObjectPool::RemoveFromList(CObjectListNode* pNode)

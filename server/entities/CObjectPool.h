@@ -1,5 +1,6 @@
-// CObjectPool: the 3000 object slots and the live list that the per-frame
-// pass walks from the tail (newest first).
+// CObjectPool: the 3000 object slots and the live list (new objects at the
+// tail). The per-frame pass visits only the objects in a timed move or
+// rotation whose next step or end is due, newest first.
 #pragma once
 
 #include "shared/Types.h"
@@ -30,9 +31,14 @@ public:
     void RemoveFromList(CObjectListNode* pNode);
     void ReleaseId(u32 nId);
 
+    // The pass visits only the objects that asked for it (see CPassSchedule).
+    void VisitAt(CObject* pObject, u32 nDeadline);
+    void CancelVisit(CObject* pObject);
+
 private:
     CObject* m_pObjects[MAX_OBJECTS] = {};
     CObjectListNode m_ListHead;
+    CPassSchedule<CObject> m_Schedule;
     // Set once DeleteAll has begun (see CPickupPool).
     bool m_bClosing = false;
 };

@@ -66,6 +66,7 @@ CPickup::~CPickup()
     if (g_pPluginManager)
         g_pPluginManager->OnEntityPoolChange(3, static_cast<i32>(m_nSlot), 1);
     m_pPool->RemoveFromList(&m_ListNode);
+    m_pPool->CancelVisit(this);
     m_pPool->ReleaseId(m_nSlot);
 }
 
@@ -191,6 +192,22 @@ void CPickup::Process()
 
 /*
 ==================
+CPickup::ScheduleVisit
+
+At the first tick past the delay. The pass tests the rule itself, so a
+visit that finds it false again (a delay so long that the tick wrapped past
+its window) only asks for the next turn of the tick.
+==================
+*/
+void CPickup::ScheduleVisit()
+{
+    if (m_bDeletePending || !m_bReshowPending)
+        return;
+    m_pPool->VisitAt(this, m_nReshowStart + m_nReshowDelay + 1);
+}
+
+/*
+==================
 CPickup::OnPickedUp
 
 Distance, the plugins' consent, the automatic effect, the notice, then the
@@ -223,6 +240,7 @@ void CPickup::OnPickedUp(CPlayer* pPlayer)
         m_bReshowPending = 1;
         m_nReshowStart = g_pServer->GetTicks();
         m_nReshowDelay = m_nTimerMs;
+        ScheduleVisit();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "shared/Types.h"
 
 #include "core/Vector.h"
+#include "entities/CPassSchedule.h"
 #include "streaming/CSectorGrid.h"
 
 class CPickup;
@@ -59,6 +60,8 @@ public:
     void Refresh();
 
     void Process();
+    // A pending re-show asks the pool's pass to come back when it is due.
+    void ScheduleVisit();
     void OnPickedUp(CPlayer* pPlayer);
 
     // 214 and 215 to one player: only the streamer calls these.
@@ -66,6 +69,7 @@ public:
     void SendDestroy(CPlayer* pPlayer);
 
     CPickupListNode* GetListNode() { return &m_ListNode; }
+    CPassScheduleNode<CPickup>& GetPassNode() { return m_PassNode; }
 
 private:
     // The message in bs to every player that has the pickup streamed in.
@@ -75,6 +79,7 @@ private:
     CSectorGrid* m_pGrid = nullptr;
     CSectorGridEntry m_GridEntry;
     CPickupListNode m_ListNode;
+    CPassScheduleNode<CPickup> m_PassNode;
     u16 m_nWorld;
     u32 m_nSlot;
     u32 m_nKey;

@@ -2,6 +2,7 @@
 // CPickupPool.h).
 #include "entities/CPickupPool.h"
 
+#include "core/CServer.h"
 #include "entities/EntityPoolList.h"
 #include "plugins/CPluginManager.h"
 
@@ -72,13 +73,13 @@ u32 CPickupPool::NextSerial(u32 nSlot)
 ==================
 CPickupPool::Process
 
-From the tail, newest first; each pickup is locked while it runs and the
-next link taken before the unlock, which may destroy it.
+The pickups whose re-show is due, newest first, each locked while it runs.
+The rest have nothing to do this frame and are not touched.
 ==================
 */
 void CPickupPool::Process()
 {
-    EntityPoolList::ProcessFromTail(m_ListHead);
+    EntityPoolList::ProcessScheduled(m_Schedule, g_pServer->GetTicks());
 }
 
 /*
@@ -102,6 +103,17 @@ u32 CPickupPool::GetCount() const
 void CPickupPool::AddToList(CPickup* pPickup, CPickupListNode* pNode)
 {
     EntityPoolList::Append(m_ListHead, pPickup, pNode);
+    m_Schedule.Attach(pPickup, pPickup->GetPassNode());
+}
+
+void CPickupPool::VisitAt(CPickup* pPickup, u32 nDeadline)
+{
+    m_Schedule.VisitAt(pPickup->GetPassNode(), nDeadline, g_pServer->GetTicks());
+}
+
+void CPickupPool::CancelVisit(CPickup* pPickup)
+{
+    m_Schedule.Cancel(pPickup->GetPassNode());
 }
 
 void CPickupPool::RemoveFromList(CPickupListNode* pNode)

@@ -1,5 +1,6 @@
 // CPickupPool: the 2000 pickup slots, one key serial per slot, and the live
-// list that the per-frame pass walks from the tail (newest first).
+// live list (new pickups at the tail). The per-frame pass visits only the
+// pickups with a re-show due, newest first.
 #pragma once
 
 #include "shared/Types.h"
@@ -33,10 +34,15 @@ public:
     void RemoveFromList(CPickupListNode* pNode);
     void ReleaseId(u32 nId);
 
+    // The pass visits only the pickups that asked for it (see CPassSchedule).
+    void VisitAt(CPickup* pPickup, u32 nDeadline);
+    void CancelVisit(CPickup* pPickup);
+
 private:
     CPickup* m_pPickups[MAX_PICKUPS] = {};
     u32 m_nSerials[MAX_PICKUPS] = {};
     CPickupListNode m_ListHead;
+    CPassSchedule<CPickup> m_Schedule;
     // Set once DeleteAll has begun: from then on the pool answers as missing,
     // so nothing created from a destruction event outlives it.
     bool m_bClosing = false;

@@ -95,6 +95,8 @@ CVehicle::CVehicle(u16 nId, u8 nModel, i32 nWorld, f32 x, f32 y, f32 z, f32 fAng
     m_nStuckSince = 0;
     SetRotationQuaternion(m_quatSpawnRotation, false);
     SetPositionVector(m_vecSpawnPosition, false, false);
+    // Its first 500 ms check is due at once.
+    pPool->VisitSoon(this);
     g_pServer->GetStreamer()->UpdateVehicle(this);
 }
 
@@ -115,6 +117,7 @@ CVehicle::~CVehicle()
         g_pPluginManager->OnEntityPoolChange(CVehiclePool::ENTITY_TYPE, m_nId, 1);
     CVehiclePool* pPool = g_pServer->GetVehiclePool();
     pPool->RemoveFromList(&m_ListNode);
+    pPool->CancelVisit(this);
     pPool->ReleaseId(m_nId);
 }
 
@@ -218,6 +221,8 @@ void CVehicle::SetIdleRespawnTime(u32 nMilliseconds)
     if (m_bDeletePending)
         return;
     m_nIdleRespawnTime = nMilliseconds;
+    // A shorter time may be due before the next visit.
+    g_pServer->GetVehiclePool()->VisitSoon(this);
 }
 
 /*

@@ -15,6 +15,7 @@
 
 #include "core/Quaternion.h"
 #include "core/Vector.h"
+#include "entities/CPassSchedule.h"
 #include "players/SyncRecords.h"
 #include "streaming/CSectorGrid.h"
 
@@ -200,11 +201,15 @@ public:
 
     // Per-frame pass, explosion and respawn.
     void Process();
+    // Asks the pool's pass to come back at the first tick at which one of
+    // the pass's rules can hold (at the latest the next 500 ms check).
+    void ScheduleVisit();
     bool Explode(i32 nPlayerId, bool bForced);
     void Respawn();
 
     // For the pool only.
     CVehicleListNode* GetListNode() { return &m_ListNode; }
+    CPassScheduleNode<CVehicle>& GetPassNode() { return m_PassNode; }
     CSectorGridEntry* GetGridEntry() { return &m_GridEntry; }
 
 private:
@@ -249,6 +254,7 @@ private:
     CSectorGrid* m_pGrid = nullptr;
     CSectorGridEntry m_GridEntry;
     CVehicleListNode m_ListNode;
+    CPassScheduleNode<CVehicle> m_PassNode;
     u8 m_bDriverSyncReceived;
     u8 m_bOtherSyncReceived;
     i32 m_nSyncType;

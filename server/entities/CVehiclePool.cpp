@@ -1,5 +1,5 @@
 // CVehiclePool: slots, the live list, creation, deletion and the per-frame
-// pass (see CVehiclePool.h).
+// pass over the scheduled vehicles (see CVehiclePool.h).
 #include "entities/CVehiclePool.h"
 
 #include "core/CServer.h"
@@ -90,36 +90,53 @@ void CVehiclePool::DeleteAll()
 ==================
 CVehiclePool::Process
 
-Each vehicle is locked for its pass; the next one is locked before the
-current one is released, because that release may destroy the current one
-and its destruction's events may delete the next. A vehicle deleted during
-its own pass is destroyed at its release; one deleted during another's pass
-is out of the list before the walk gets there.
+The vehicles that asked for this pass, newest first, each locked for its
+pass. As a walk over the whole list would, the walk locks the next vehicle
+of the list before it releases the current one, because that release may
+destroy the current one and its destruction's events may delete the next;
+that next one is visited when it is due or was deleted meanwhile (its
+release then destroys it, after the current one), and otherwise released
+again untouched: a vehicle with nothing to do is not pending deletion, so
+its release destroys nothing. A vehicle asked for during the pass is
+visited in it when the walk has not reached it yet.
 ==================
 */
 void CVehiclePool::Process()
 {
-    CVehicleListNode* pNode = m_ListHead.pNext;
-    if (pNode == &m_ListHead)
+    if (!m_Schedule.BeginPass(g_pServer->GetTicks()))
         return;
-    CVehicle* pCurrent = pNode->pOwner;
+    CVehicle* pCurrent = m_Schedule.TakeDue();
     pCurrent->Lock();
     while (pCurrent)
     {
+        m_Schedule.SetCursor(pCurrent->GetPassNode());
         pCurrent->Process();
+        pCurrent->ScheduleVisit();
         CVehicleListNode* pNextNode = pCurrent->GetListNode()->pNext;
         CVehicle* pNext = pNextNode != &m_ListHead ? pNextNode->pOwner : nullptr;
         if (pNext)
             pNext->Lock();
         pCurrent->Unlock();
-        pCurrent = pNext;
+        if (pNext && (m_Schedule.TakeIfDue(pNext->GetPassNode()) || pNext->IsPendingDeletion()))
+        {
+            pCurrent = pNext;
+            continue;
+        }
+        CVehicle* pDue = m_Schedule.TakeDue();
+        if (pDue)
+            pDue->Lock();
+        if (pNext)
+            pNext->Unlock();
+        pCurrent = pDue;
     }
+    m_Schedule.EndPass();
 }
 
 void CVehiclePool::AddToList(CVehicle* pVehicle, CVehicleListNode* pNode)
 {
     if (pNode->pOwner)
         return;
+    m_Schedule.Attach(pVehicle, pVehicle->GetPassNode());
     pNode->pOwner = pVehicle;
     pNode->pPrev = &m_ListHead;
     pNode->pNext = m_ListHead.pNext;
@@ -136,6 +153,21 @@ void CVehiclePool::RemoveFromList(CVehicleListNode* pNode)
     pNode->pOwner = nullptr;
     pNode->pNext = nullptr;
     pNode->pPrev = nullptr;
+}
+
+void CVehiclePool::VisitAt(CVehicle* pVehicle, u32 nDeadline)
+{
+    m_Schedule.VisitAt(pVehicle->GetPassNode(), nDeadline, g_pServer->GetTicks());
+}
+
+void CVehiclePool::VisitSoon(CVehicle* pVehicle)
+{
+    m_Schedule.VisitSoon(pVehicle->GetPassNode());
+}
+
+void CVehiclePool::CancelVisit(CVehicle* pVehicle)
+{
+    m_Schedule.Cancel(pVehicle->GetPassNode());
 }
 
 void CVehiclePool::ReleaseId(i32 nId)

@@ -41,7 +41,7 @@ public:
     void DeleteAll();
     bool IsDeletingAll() const { return m_bDeletingAll != 0; }
 
-    // One pass over the live list, newest first.
+    // One pass over the vehicles that have something to do, newest first.
     void Process();
 
     CVehicleListNode* GetListHead() { return &m_ListHead; }
@@ -52,6 +52,12 @@ public:
     void AddToList(CVehicle* pVehicle, CVehicleListNode* pNode);
     void RemoveFromList(CVehicleListNode* pNode);
     void ReleaseId(i32 nId);
+
+    // The pass visits only the vehicles that asked for it (see
+    // CPassSchedule and CVehicle::ScheduleVisit).
+    void VisitAt(CVehicle* pVehicle, u32 nDeadline);
+    void VisitSoon(CVehicle* pVehicle);
+    void CancelVisit(CVehicle* pVehicle);
 
     // Handling overrides. The per-model map and its rules, and the rules of
     // a vehicle's own map, belong with the handling rules; the vehicle's
@@ -79,6 +85,7 @@ public:
 private:
     CVehicle* m_pVehicles[MAX_VEHICLES + 1] = {};
     CVehicleListNode m_ListHead;
+    CPassSchedule<CVehicle> m_Schedule;
     u32 m_nRespawnDelay = WRECK_RESPAWN_DELAY_MS;
     u32 m_nCount = 0;
     u8 m_bDeletingAll = 0;

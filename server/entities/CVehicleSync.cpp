@@ -15,6 +15,8 @@
 #include "streaming/CStreamer.h"
 #include "streaming/Distance.h"
 
+#include <algorithm>
+
 namespace
 {
 CPlayer* FindPlayer(i32 nPlayerId)
@@ -115,6 +117,8 @@ bool CVehicle::ApplySync(i32 nPlayerId, const VehicleSyncRecord& record)
         m_bDriverSyncReceived = 0;
         m_bOtherSyncReceived = 1;
     }
+    // The pass of this frame relays it or raises its event.
+    g_pServer->GetVehiclePool()->VisitSoon(this);
 
     for (u32 nSlot = 0; nSlot <= PASSENGER_SEATS; ++nSlot)
     {
@@ -342,6 +346,54 @@ void CVehicle::Process()
     }
 }
 
+namespace
+{
+// Milliseconds until more than nLimit will have passed, nElapsed having
+// passed now; 0 when that holds already.
+u64 UntilPast(u32 nElapsed, u32 nLimit)
+{
+    return nElapsed > nLimit ? 0 : static_cast<u64>(nLimit) + 1 - nElapsed;
+}
+} // namespace
+
+/*
+==================
+CVehicle::ScheduleVisit
+
+Every rule of the pass holds once more than a limit has passed since a
+tick, so the next visit is the first tick at which one of them can: the
+500 ms check is never more than 501 ms away, and the wreck, idle and stuck
+rules count when they come sooner. The changes that can bring a rule
+forward ask for a visit themselves: a report, a respawn, a new idle time
+(an explosion's 5000 ms lie beyond the next check). A stuck vehicle past its
+8000 ms that an occupant syncs waits for a change of sync type, which can
+come at any time, so it is visited every pass meanwhile.
+==================
+*/
+void CVehicle::ScheduleVisit()
+{
+    if (m_bDeletePending)
+        return;
+    CVehiclePool* pPool = g_pServer->GetVehiclePool();
+    if (m_bRespawned || m_bDriverSyncReceived || m_bOtherSyncReceived)
+    {
+        pPool->VisitSoon(this);
+        return;
+    }
+    const u32 nNow = g_pServer->GetTicks();
+    u64 nDelay = UntilPast(nNow - m_nLastCheck, HEIGHT_CHECK_INTERVAL_MS);
+    if (m_bWrecked && m_nRespawnDue != 0)
+        nDelay = std::min(nDelay, UntilPast(nNow - m_nWreckTick, pPool->GetRespawnDelay()));
+    if (m_nIdleRespawnTime != 0)
+        nDelay = std::min(nDelay, UntilPast(nNow - m_nLastUse, m_nIdleRespawnTime));
+    if (m_bStuck)
+        nDelay = std::min(nDelay, UntilPast(nNow - m_nStuckSince, STUCK_RESPAWN_MS));
+    if (nDelay == 0)
+        pPool->VisitSoon(this);
+    else
+        pPool->VisitAt(this, nNow + static_cast<u32>(nDelay));
+}
+
 /*
 ==================
 CVehicle::Explode
@@ -403,6 +455,8 @@ void CVehicle::Respawn()
         m_bDriverSyncReceived = 0;
         m_bOtherSyncReceived = 0;
         TouchLastUse();
+        // Its event comes in the vehicle's next pass.
+        g_pServer->GetVehiclePool()->VisitSoon(this);
     }
     Unlock();
 }

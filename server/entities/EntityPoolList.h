@@ -1,10 +1,12 @@
 // What the object and pickup pools share: the live list of entity nodes
 // (pOwner, pNext, pPrev, around a head that links to itself when empty), the
-// per-frame pass over it and the shutdown sweep of the slots. Each pool keeps
+// per-frame pass over the entities it schedules and the shutdown sweep of the slots. Each pool keeps
 // its own slots, ids and closing flag.
 #pragma once
 
 #include "shared/Types.h"
+
+#include "entities/CPassSchedule.h"
 
 namespace EntityPoolList
 {
@@ -38,20 +40,24 @@ void Remove(Node* pNode)
     pNode->pPrev = nullptr;
 }
 
-// From the tail, newest first; each entity is locked while it runs and the
-// next link taken before the unlock, which may destroy it.
-template <typename Node>
-void ProcessFromTail(Node& head)
+// The entities that asked for this pass (see CPassSchedule), newest first;
+// each is locked while it runs and asks for its next visit before the
+// unlock. Neither pass raises events, but a destruction at the unlock would
+// only take the entity off the schedule.
+template <typename Entity>
+void ProcessScheduled(CPassSchedule<Entity>& schedule, u32 nNow)
 {
-    for (Node* pNode = head.pPrev; pNode != &head;)
+    if (!schedule.BeginPass(nNow))
+        return;
+    while (Entity* pEntity = schedule.TakeDue())
     {
-        auto* pEntity = pNode->pOwner;
+        schedule.SetCursor(pEntity->GetPassNode());
         pEntity->Lock();
         pEntity->Process();
-        Node* pPrev = pNode->pPrev;
+        pEntity->ScheduleVisit();
         pEntity->Unlock();
-        pNode = pPrev;
     }
+    schedule.EndPass();
 }
 
 // At shutdown: every entity destroyed at once, whatever holds it.
