@@ -11,6 +11,7 @@
 #include "support/UdpSocket.h"
 
 #include "MessageIdentifiers.h"
+#include "RakPeerInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,115 @@ TEST_F(NetworkSlots, KickedSlotsCloseAtOnceAndTheirClosingMessageNamesThem)
     ASSERT_TRUE(pNotice);
     EXPECT_EQ(pNotice->nPlayer, nSecond);
     EXPECT_FALSE(m_pNetwork->IsConnected(nSecond));
+}
+
+// A raw peer on a fixed local port (0: any), connected to the server; the
+// library's own answer decides. Null when it could not start or connect.
+RakNet::RakPeerInterface* ConnectFrom(u16 nLocalPort, u16 nServerPort)
+{
+    RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor descriptor(nLocalPort, "127.0.0.1");
+    if (pPeer->Startup(1, &descriptor, 1) != RakNet::RAKNET_STARTED ||
+        pPeer->Connect("127.0.0.1", nServerPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
+    {
+        RakNet::RakPeerInterface::DestroyInstance(pPeer);
+        return nullptr;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        for (RakNet::Packet* pPacket = pPeer->Receive(); pPacket; pPacket = pPeer->Receive())
+        {
+            const u8 nId = pPacket->length ? pPacket->data[0] : 0;
+            pPeer->DeallocatePacket(pPacket);
+            if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
+                return pPeer;
+            if (nId != ID_CONNECTED_PONG)
+            {
+                pPeer->Shutdown(0);
+                RakNet::RakPeerInterface::DestroyInstance(pPeer);
+                return nullptr;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    pPeer->Shutdown(0);
+    RakNet::RakPeerInterface::DestroyInstance(pPeer);
+    return nullptr;
+}
+
+// A client kicked with the notice that has gone without a word, and a new one
+// from its very address (ip and port): the newcomer takes its own slot at
+// once, messages to that slot reach it, its messages name it, and no closing
+// message of the old connection ever names a slot, the newcomer's included.
+TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
+{
+    RakNet::RakPeerInterface* pOld = ConnectFrom(0, m_nPort);
+    ASSERT_TRUE(pOld);
+    const u16 nLocalPort = pOld->GetMyBoundAddress().GetPort();
+    size_t nFrom = g_SlotEvents.size();
+    const SSlotEvent* pOldEvent = PumpUntil(146, ID_NEW_INCOMING_CONNECTION, nFrom);
+    ASSERT_TRUE(pOldEvent);
+    const u32 nOld = pOldEvent->nPlayer;
+    pOld->Shutdown(0);
+    RakNet::RakPeerInterface::DestroyInstance(pOld);
+
+    // The notice is never acknowledged: the library holds the old connection
+    // as closing until the newcomer comes.
+    m_pNetwork->KickPlayer(nOld, false);
+    nFrom = g_SlotEvents.size();
+    RakNet::RakPeerInterface* pNew = ConnectFrom(nLocalPort, m_nPort);
+    ASSERT_TRUE(pNew);
+    const SSlotEvent* pNewEvent = PumpUntil(146, ID_NEW_INCOMING_CONNECTION, nFrom);
+    ASSERT_TRUE(pNewEvent);
+    const u32 nNew = pNewEvent->nPlayer;
+    EXPECT_TRUE(m_pNetwork->IsConnected(nNew));
+    if (nNew != nOld)
+        EXPECT_FALSE(m_pNetwork->IsConnected(nOld));
+
+    RakNet::BitStream chat;
+    CNetwork::EncodeMessageId(&chat, ID_CHAT);
+    chat.Write(static_cast<u8>(1));
+    pNew->Send(&chat, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    const SSlotEvent* pChat = PumpUntil(162, ID_CHAT, nFrom);
+    ASSERT_TRUE(pChat);
+    EXPECT_EQ(pChat->nPlayer, nNew);
+
+    RakNet::BitStream name;
+    m_pNetwork->WriteMessageId(&name, ID_SERVER_NAME);
+    name.Write(static_cast<u8>(nNew));
+    m_pNetwork->SendToPlayer(static_cast<i32>(nNew), &name, HIGH_PRIORITY, RELIABLE_ORDERED, 0);
+    bool bReached = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!bReached && std::chrono::steady_clock::now() < deadline)
+    {
+        m_pNetwork->Process();
+        for (RakNet::Packet* pPacket = pNew->Receive(); pPacket; pPacket = pNew->Receive())
+        {
+            u32 nId = 0;
+            const u8* pPayload = nullptr;
+            u32 nLength = 0;
+            if (CNetwork::DecodeMessageId(pPacket, nId, pPayload, nLength) && nId == ID_SERVER_NAME && nLength == 1)
+                bReached = pPayload[0] == static_cast<u8>(nNew);
+            pNew->DeallocatePacket(pPacket);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(bReached);
+
+    // The newcomer leaves with its notice: the only closing message that
+    // comes names its slot.
+    pNew->CloseConnection(pNew->GetSystemAddressFromIndex(0), true);
+    const SSlotEvent* pClosed = PumpUntil(145, ID_DISCONNECTION_NOTIFICATION, nFrom);
+    ASSERT_TRUE(pClosed);
+    EXPECT_EQ(pClosed->nPlayer, nNew);
+    for (size_t i = nFrom; i < g_SlotEvents.size(); ++i)
+    {
+        if (g_SlotEvents[i].nHandler == 145)
+            EXPECT_EQ(&g_SlotEvents[i], pClosed) << "a closing message for slot " << g_SlotEvents[i].nPlayer;
+    }
+    pNew->Shutdown(0);
+    RakNet::RakPeerInterface::DestroyInstance(pNew);
 }
 
 // A client's message that decodes to a connection message (behind a time
