@@ -4,7 +4,8 @@
 // asked for by another's event during the pass, vehicles deleted while due
 // or by the destruction of the one before them, pickups deleted with a
 // re-show pending, motions started, stopped and restarted in one frame, and
-// a stuck vehicle whose rule opens when its driver gets out, at no deadline.
+// a stuck vehicle whose rule opens when its driver gets out, at no deadline,
+// and a vehicle created mid-pass in the id of one deleted while due.
 #include "SyncFixture.h"
 
 #include "entities/CObject.h"
@@ -254,4 +255,32 @@ TEST_F(PoolPassTest, StuckVehiclePastItsTimeRespawnsInTheFirstPassAfterItsDriver
     Settle(1);
     EXPECT_EQ(g_Log.events, (std::vector<i32>{1, FRAME_END}));
     EXPECT_FALSE(g_pServer->GetVehiclePool()->GetAt(1)->IsStuck());
+}
+
+// Vehicle 3's respawn event deletes vehicle 1, due later in the same pass,
+// and creates one that takes its id and is asked to respawn at once: the new
+// vehicle is newer than the walk, so it has its event in the next frame, and
+// nothing of the deleted vehicle's place in the pass is left to it.
+TEST_F(PoolPassTest, VehicleCreatedInAPassEventInTheIdOfOneDueLaterWaitsForTheNextFrame)
+{
+    static i32 s_nCreated = -2;
+    s_nCreated = -2;
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        LogVehicleEvent(pControl, nSlot);
+        if (nSlot == SLOT_VEHICLE_RESPAWN && pControl->args[nSlot][0] == 3 && s_nCreated == -2)
+        {
+            pControl->functions->DeleteVehicle(1);
+            s_nCreated = pControl->functions->CreateVehicle(130, 1, 0.0f, 50.0f, 10.0f, 0.0f, 0, 0);
+            pControl->functions->RespawnVehicle(s_nCreated);
+        }
+    };
+    for (i32 i = 1; i <= 3; ++i)
+        ASSERT_EQ(F()->CreateVehicle(130, 1, 10.0f * static_cast<f32>(i), 0.0f, 10.0f, 0.0f, 0, 0), i);
+    Settle(2);
+    g_Log.bRecording = true;
+    for (i32 nId : {3, 2, 1})
+        F()->RespawnVehicle(nId);
+    Settle(2);
+    EXPECT_EQ(s_nCreated, 1);
+    EXPECT_EQ(g_Log.events, (std::vector<i32>{3, -1, 2, FRAME_END, 1, FRAME_END}));
 }
