@@ -3,7 +3,9 @@
 // wrong: the order of the events of several due vehicles in one frame, one
 // asked for by another's event during the pass, vehicles deleted while due
 // or by the destruction of the one before them, pickups deleted with a
-// re-show pending, and motions started, stopped and restarted in one frame.
+// re-show pending, motions started, stopped and restarted in one frame, and
+// a stuck vehicle whose rule opens when its driver gets out, at no deadline,
+// and a vehicle created mid-pass in the id of one deleted while due.
 #include "SyncFixture.h"
 
 #include "entities/CObject.h"
@@ -204,4 +206,81 @@ TEST_F(PoolPassTest, MotionsStartedStoppedAndRestartedInOneFrameEndOnTime)
     F()->GetObjectPosition(2, &x, &y, nullptr);
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(y, 100.0f);
+}
+
+// A stuck vehicle is respawned by the pass only while no occupant syncs it:
+// past its 8000 ms with a driver it waits, and the frame after the driver
+// gets out (a change of sync type at no deadline of its own) it goes back.
+TEST_F(PoolPassTest, StuckVehiclePastItsTimeRespawnsInTheFirstPassAfterItsDriverLeaves)
+{
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) { LogVehicleEvent(pControl, nSlot); };
+    CPlayerClient& alpha = SpawnedClient("Alpha");
+    ReportAt(alpha, 2.0f, 0.0f, 3.0f);
+    ASSERT_EQ(F()->CreateVehicle(130, 1, 0.0f, 0.0f, 3.0f, 0.0f, 0, 0), 1);
+    ASSERT_TRUE(RunUntil([&] { return alpha.Find(ID_VEHICLE_CREATE) != nullptr; }));
+    SeatAsDriver(alpha, 1, 2.0f, 0.0f, 3.0f);
+    ASSERT_EQ(F()->GetVehicleSyncType(1), 1);
+
+    // One driver report with the stuck byte starts the stuck period.
+    DriverSyncHeader header{};
+    header.nVehicleId = 1;
+    header.nHealth = 100;
+    VehicleSyncRecord record{};
+    record.fPosition[0] = 2.0f;
+    record.fPosition[2] = 3.0f;
+    record.fRotation[3] = 1.0f;
+    record.fHealth = 1000.0f;
+    record.nStuckFlag = 1;
+    RakNet::BitStream stream;
+    CPayloadWriter writer(&stream);
+    writer.WriteU32(0);
+    WriteDriverSyncHeader(writer, header);
+    WriteVehicleSyncRecord(writer, record);
+    const i32 nUpdates = m_pRecorder->calls[19];
+    alpha.Send(ID_DRIVER_SYNC, Bytes(stream));
+    ASSERT_TRUE(RunUntil([&] { return m_pRecorder->calls[19] > nUpdates; }));
+    ASSERT_TRUE(g_pServer->GetVehiclePool()->GetAt(1)->IsStuck());
+
+    g_Log.bRecording = true;
+    m_Server.AdvanceTime(8001);
+    Settle(3);
+    m_Server.AdvanceTime(700);
+    Settle(3);
+    EXPECT_EQ(g_Log.events, (std::vector<i32>(6, FRAME_END)));
+
+    // Out of the vehicle between two frames of one tick: the next pass.
+    g_Log.events.clear();
+    ASSERT_EQ(F()->RemovePlayerFromVehicle(IdOf(alpha)), 1);
+    ASSERT_NE(F()->GetVehicleSyncType(1), 1);
+    Settle(1);
+    EXPECT_EQ(g_Log.events, (std::vector<i32>{1, FRAME_END}));
+    EXPECT_FALSE(g_pServer->GetVehiclePool()->GetAt(1)->IsStuck());
+}
+
+// Vehicle 3's respawn event deletes vehicle 1, due later in the same pass,
+// and creates one that takes its id and is asked to respawn at once: the new
+// vehicle is newer than the walk, so it has its event in the next frame, and
+// nothing of the deleted vehicle's place in the pass is left to it.
+TEST_F(PoolPassTest, VehicleCreatedInAPassEventInTheIdOfOneDueLaterWaitsForTheNextFrame)
+{
+    static i32 s_nCreated = -2;
+    s_nCreated = -2;
+    m_pRecorder->pfnHook = [](RecorderControl* pControl, int32_t nSlot) {
+        LogVehicleEvent(pControl, nSlot);
+        if (nSlot == SLOT_VEHICLE_RESPAWN && pControl->args[nSlot][0] == 3 && s_nCreated == -2)
+        {
+            pControl->functions->DeleteVehicle(1);
+            s_nCreated = pControl->functions->CreateVehicle(130, 1, 0.0f, 50.0f, 10.0f, 0.0f, 0, 0);
+            pControl->functions->RespawnVehicle(s_nCreated);
+        }
+    };
+    for (i32 i = 1; i <= 3; ++i)
+        ASSERT_EQ(F()->CreateVehicle(130, 1, 10.0f * static_cast<f32>(i), 0.0f, 10.0f, 0.0f, 0, 0), i);
+    Settle(2);
+    g_Log.bRecording = true;
+    for (i32 nId : {3, 2, 1})
+        F()->RespawnVehicle(nId);
+    Settle(2);
+    EXPECT_EQ(s_nCreated, 1);
+    EXPECT_EQ(g_Log.events, (std::vector<i32>{3, -1, 2, FRAME_END, 1, FRAME_END}));
 }
