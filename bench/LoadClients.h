@@ -218,4 +218,52 @@ bool PollUntil(std::vector<std::unique_ptr<CLoadClient>>& clients, Pred pred, in
     return false;
 }
 
+// A predicate for PollUntil: every client has the flag set.
+inline auto AllHave(std::vector<std::unique_ptr<CLoadClient>>& clients, bool CLoadClient::*pFlag)
+{
+    return [&clients, pFlag] {
+        for (auto& p : clients)
+            if (!(p.get()->*pFlag))
+                return false;
+        return true;
+    };
+}
+
+// Starts nCount clients on the port one after another, serving the earlier
+// ones meanwhile (starting a peer takes a while), and, when bJoin is set,
+// has each send its join request named nameOf(i) as soon as it is connected:
+// a connection must name itself within 2500 ms. True once every client is
+// connected within the timeout.
+template <typename NameOf>
+bool ConnectAndAskToJoin(std::vector<std::unique_ptr<CLoadClient>>& clients, int nCount, int nPort, bool bJoin, NameOf nameOf,
+                         int nTimeoutMs)
+{
+    std::vector<bool> bAsked;
+    auto connectedAndAsked = [&] {
+        bool bAll = true;
+        for (size_t i = 0; i < clients.size(); ++i)
+        {
+            if (!clients[i]->m_bConnected)
+                bAll = false;
+            else if (bJoin && !bAsked[i])
+            {
+                clients[i]->Send(ID_JOIN_REQUEST, JoinRequest(nameOf(static_cast<int>(i))), RELIABLE_ORDERED);
+                bAsked[i] = true;
+            }
+        }
+        return bAll;
+    };
+    for (int i = 0; i < nCount; ++i)
+    {
+        clients.push_back(std::make_unique<CLoadClient>());
+        bAsked.push_back(false);
+        if (!clients.back()->StartConnect(nPort))
+            return false;
+        for (auto& p : clients)
+            p->Poll();
+        connectedAndAsked();
+    }
+    return PollUntil(clients, connectedAndAsked, nTimeoutMs);
+}
+
 } // namespace LoadClients

@@ -143,44 +143,13 @@ SRun RunOnce(const std::string& strBinary, bool bEmpty, int nCpu)
     usleep(500000);
 
     std::vector<std::unique_ptr<CLoadClient>> clients;
-    std::vector<bool> bAsked;
-    auto connectedAndAsked = [&] {
-        bool bAll = true;
-        for (size_t i = 0; i < clients.size(); ++i)
-        {
-            if (!clients[i]->m_bConnected)
-                bAll = false;
-            else if (!bAsked[i])
-            {
-                clients[i]->Send(ID_JOIN_REQUEST, JoinRequest("Roam" + std::to_string(i)), RELIABLE_ORDERED);
-                bAsked[i] = true;
-            }
-        }
-        return bAll;
-    };
-    for (int i = 0; i < CLIENTS; ++i)
-    {
-        clients.push_back(std::make_unique<CLoadClient>());
-        bAsked.push_back(false);
-        clients.back()->StartConnect(nPort);
-        for (auto& p : clients)
-            p->Poll();
-        connectedAndAsked();
-    }
-    auto all = [&](bool CLoadClient::*pFlag) {
-        return [&clients, pFlag] {
-            for (auto& p : clients)
-                if (!(p.get()->*pFlag))
-                    return false;
-            return true;
-        };
-    };
-    bool bReady = PollUntil(clients, connectedAndAsked, 20000) && PollUntil(clients, all(&CLoadClient::m_bJoined), 20000);
+    bool bReady = ConnectAndAskToJoin(clients, CLIENTS, nPort, true, [](int i) { return "Roam" + std::to_string(i); }, 20000) &&
+                  PollUntil(clients, AllHave(clients, &CLoadClient::m_bJoined), 20000);
     if (bReady)
     {
         for (auto& p : clients)
             p->Send(ID_SPAWN_REQUEST, {}, RELIABLE_ORDERED);
-        bReady = PollUntil(clients, all(&CLoadClient::m_bSpawnGranted), 20000);
+        bReady = PollUntil(clients, AllHave(clients, &CLoadClient::m_bSpawnGranted), 20000);
         for (auto& p : clients)
             p->Send(ID_PLAYER_SPAWNED, {}, RELIABLE_ORDERED);
     }

@@ -100,55 +100,20 @@ server had them all and has let them all go.
 bool RunCycle(int nPort, int nClients, int nPlayMs, bool bVanish, int nCycle, const SChild& server, long& nJoinedKiB)
 {
     std::vector<std::unique_ptr<CLoadClient>> clients;
-    std::vector<bool> bAsked;
-    // A connection must name itself within 2500 ms, so each client asks to
-    // join as soon as it is connected.
-    auto connectedAndAsked = [&] {
-        bool bAll = true;
-        for (size_t i = 0; i < clients.size(); ++i)
-        {
-            if (!clients[i]->m_bConnected)
-                bAll = false;
-            else if (!bAsked[i])
-            {
-                clients[i]->Send(ID_JOIN_REQUEST, JoinRequest("Cycle" + std::to_string(nCycle) + "_" + std::to_string(i)),
-                                 RELIABLE_ORDERED);
-                bAsked[i] = true;
-            }
-        }
-        return bAll;
-    };
-    for (int i = 0; i < nClients; ++i)
-    {
-        clients.push_back(std::make_unique<CLoadClient>());
-        bAsked.push_back(false);
-        if (!clients.back()->StartConnect(nPort))
-            return false;
-        for (auto& p : clients)
-            p->Poll();
-        connectedAndAsked();
-    }
-    if (!PollUntil(clients, connectedAndAsked, 20000))
+    if (!ConnectAndAskToJoin(clients, nClients, nPort, true,
+                             [nCycle](int i) { return "Cycle" + std::to_string(nCycle) + "_" + std::to_string(i); }, 20000))
     {
         std::fprintf(stderr, "cycle %d: not every client connected\n", nCycle);
         return false;
     }
-    auto all = [&](bool CLoadClient::*pFlag) {
-        return [&clients, pFlag] {
-            for (auto& p : clients)
-                if (!(p.get()->*pFlag))
-                    return false;
-            return true;
-        };
-    };
-    if (!PollUntil(clients, all(&CLoadClient::m_bJoined), 20000))
+    if (!PollUntil(clients, AllHave(clients, &CLoadClient::m_bJoined), 20000))
     {
         std::fprintf(stderr, "cycle %d: not every client joined\n", nCycle);
         return false;
     }
     for (auto& p : clients)
         p->Send(ID_SPAWN_REQUEST, {}, RELIABLE_ORDERED);
-    if (!PollUntil(clients, all(&CLoadClient::m_bSpawnGranted), 20000))
+    if (!PollUntil(clients, AllHave(clients, &CLoadClient::m_bSpawnGranted), 20000))
     {
         std::fprintf(stderr, "cycle %d: not every spawn was granted\n", nCycle);
         return false;

@@ -365,42 +365,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     usleep(300000);
 
     std::vector<std::unique_ptr<CLoadClient>> clients;
-    auto all = [&](bool CLoadClient::*pFlag) {
-        return [&clients, pFlag] {
-            for (auto& p : clients)
-                if (!(p.get()->*pFlag))
-                    return false;
-            return true;
-        };
-    };
-    // A connection must name itself within 2500 ms of connecting, so each
-    // client sends its join request as soon as it is connected.
-    std::vector<bool> bAsked;
-    auto connectedAndAsked = [&] {
-        bool bAll = true;
-        for (size_t i = 0; i < clients.size(); ++i)
-        {
-            if (!clients[i]->m_bConnected)
-                bAll = false;
-            else if (bServer && !bAsked[i])
-            {
-                clients[i]->Send(ID_JOIN_REQUEST, JoinRequest("Load" + std::to_string(i)), RELIABLE_ORDERED);
-                bAsked[i] = true;
-            }
-        }
-        return bAll;
-    };
-    // Starting a peer takes a while: the earlier ones are served meanwhile.
-    for (int i = 0; i < nClients; ++i)
-    {
-        clients.push_back(std::make_unique<CLoadClient>());
-        bAsked.push_back(false);
-        clients.back()->StartConnect(nPort);
-        for (auto& p : clients)
-            p->Poll();
-        connectedAndAsked();
-    }
-    if (!PollUntil(clients, connectedAndAsked, 15000))
+    if (!ConnectAndAskToJoin(clients, nClients, nPort, bServer, [](int i) { return "Load" + std::to_string(i); }, 15000))
     {
         int nConnected = 0;
         for (auto& p : clients)
@@ -412,7 +377,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
     const SLayout layout = MakeLayout(nClients, bSpread);
     if (bServer)
     {
-        if (!PollUntil(clients, all(&CLoadClient::m_bJoined), 15000))
+        if (!PollUntil(clients, AllHave(clients, &CLoadClient::m_bJoined), 15000))
         {
             std::fprintf(stderr, "%s: not every client joined\n", strName.c_str());
             child.Stop();
@@ -420,7 +385,7 @@ SResult RunLoad(const std::string& strName, bool bServer, bool bSpread, int nCli
         }
         for (auto& pClient : clients)
             pClient->Send(ID_SPAWN_REQUEST, {}, RELIABLE_ORDERED);
-        PollUntil(clients, all(&CLoadClient::m_bSpawnGranted), 15000);
+        PollUntil(clients, AllHave(clients, &CLoadClient::m_bSpawnGranted), 15000);
         for (auto& pClient : clients)
             pClient->Send(ID_PLAYER_SPAWNED, {}, RELIABLE_ORDERED);
     }
