@@ -39,8 +39,9 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using LoadClients::AllHave;
 using LoadClients::CLoadClient;
-using LoadClients::JoinRequest;
+using LoadClients::ConnectAndAskToJoin;
 using LoadClients::OnFootReport;
 using LoadClients::PollUntil;
 

@@ -32,8 +32,9 @@
 
 namespace
 {
+using LoadClients::AllHave;
 using LoadClients::CLoadClient;
-using LoadClients::JoinRequest;
+using LoadClients::ConnectAndAskToJoin;
 using LoadClients::OnFootReport;
 using LoadClients::PollUntil;
 using LoadClients::SChild;

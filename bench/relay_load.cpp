@@ -63,7 +63,9 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using LoadClients::AllHave;
 using LoadClients::CLoadClient;
+using LoadClients::ConnectAndAskToJoin;
 using LoadClients::JoinRequest;
 using LoadClients::OnFootReport;
 using LoadClients::PollUntil;
