@@ -235,8 +235,11 @@ CNetwork::CloseAllConnections
 The shutdown's disconnection notices, given from this side: every open
 connection is closed with the notification, then the received messages are
 taken until each closing connection's closing message has come, for at most
-nBlockMs. The library's own wait for them would read its connection list
-from this thread while its update thread writes it.
+nBlockMs. A connection the library accepted that this side has not heard of
+yet (its message still waiting, or accepted during the wait) is recorded
+and closed with the notification as its message comes. The library's own
+wait for them would read its connection list from this thread while its
+update thread writes it.
 ==================
 */
 void CNetwork::CloseAllConnections(u32 nBlockMs)
@@ -251,8 +254,19 @@ void CNetwork::CloseAllConnections(u32 nBlockMs)
             u32 nId = 0;
             const u8* pPayload = nullptr;
             u32 nLength = 0;
-            if (DecodeMessageId(pPacket, nId, pPayload, nLength) && IsClosingMessage(pPacket, nId))
-                ForgetSlot(FindSlot(pPacket->systemAddress, pPacket->systemAddress.systemIndex), pPacket->systemAddress);
+            if (DecodeMessageId(pPacket, nId, pPayload, nLength))
+            {
+                if (nId == ID_NEW_INCOMING_CONNECTION && IsLibraryMessage(pPacket, nId))
+                {
+                    const int nSlot = TrackPacket(pPacket, nId);
+                    if (nSlot >= 0)
+                        KickPlayer(static_cast<u32>(nSlot), false);
+                }
+                else if (IsClosingMessage(pPacket, nId))
+                {
+                    ForgetSlot(FindSlot(pPacket->systemAddress, pPacket->systemAddress.systemIndex), pPacket->systemAddress);
+                }
+            }
             m_pPeer->DeallocatePacket(pPacket);
         }
         bool bAnyOpen = false;
@@ -477,7 +491,9 @@ void CNetwork::SendBytes(const u8* pData, u32 nLength, PacketPriority ePriority,
 ==================
 CNetwork::KickPlayer
 
-A silent kick drops the connection without telling the client.
+A silent kick drops the connection without telling the client. Either kind
+only queues the close for the library's update thread, which also posts the
+closing message of a silent one.
 ==================
 */
 void CNetwork::KickPlayer(u32 nPlayerIndex, bool bSilent)
@@ -528,7 +544,9 @@ bool CNetwork::IsIPBanned(const char* szAddress)
 ==================
 CNetwork::GetPlayerPing
 
--1 when the index has no connection.
+-1 when the index has no connection. The library publishes each slot's last
+ping for any thread to read; its own lookup by address would walk the
+connection list that its update thread writes.
 ==================
 */
 i32 CNetwork::GetPlayerPing(u32 nPlayerIndex)
@@ -536,7 +554,7 @@ i32 CNetwork::GetPlayerPing(u32 nPlayerIndex)
     const RakNet::SystemAddress address = GetPlayerAddress(nPlayerIndex);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return -1;
-    return m_pPeer->GetLastPing(address);
+    return static_cast<RakNet::RakPeer*>(m_pPeer)->GetLastPingOfIndex(nPlayerIndex);
 }
 
 /*

@@ -158,8 +158,10 @@ private:
 
     // Each connection slot as the main thread knows it, kept from the
     // library's connection messages as the receive step takes them: the
-    // library's own connection list is written by its update thread and is
-    // never read from here. The slot index is the library's.
+    // library's own connection list is written by its update thread, so
+    // nothing here calls a library function that reads it (sends and closes
+    // are queued for that thread; the ping is read from what it publishes).
+    // The slot index is the library's.
     enum EConnectionSlotState : u8
     {
         SLOT_FREE,
