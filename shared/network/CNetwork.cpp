@@ -618,6 +618,16 @@ bool CNetwork::IsConnected(u32 nPlayerIndex) const
 
 /*
 ==================
+CNetwork::IsSlotInUse
+==================
+*/
+bool CNetwork::IsSlotInUse(u32 nPlayerIndex) const
+{
+    return nPlayerIndex < CONNECTION_SLOTS && m_aSlots[nPlayerIndex].eState != SLOT_FREE;
+}
+
+/*
+==================
 CNetwork::SetPassword
 
 The characters and their terminating NUL: an empty text is the single NUL

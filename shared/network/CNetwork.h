@@ -112,6 +112,10 @@ public:
     // True while the slot holds a completed connection that this side has not
     // closed, as the receive step has heard of it.
     bool IsConnected(u32 nPlayerIndex) const;
+    // True while the slot holds a connection, open or being closed, as the
+    // receive step has heard of it: false once its closing message has been
+    // handled (the library posts that message as it drops the connection).
+    bool IsSlotInUse(u32 nPlayerIndex) const;
     // The address of the slot's open connection; UNASSIGNED_SYSTEM_ADDRESS for
     // a slot that is free or closing.
     RakNet::SystemAddress GetPlayerAddress(u32 nPlayerIndex) const;

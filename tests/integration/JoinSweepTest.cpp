@@ -131,7 +131,7 @@ TEST_F(JoinSweep, SilentConnectionIsDroppedWithoutNoticeAfterItsDeadline)
     EXPECT_EQ(s.GetJoinDeadline(0), 0u);
     EXPECT_NE(m_Server.Log().find(std::string(SWEEP_LINE) + "\n"), std::string::npos);
 
-    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return g_pNetwork->GetPeer()->NumberOfConnections() == 0; }));
+    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return !g_pNetwork->IsSlotInUse(0); }));
     // Give a notice, if one had been sent, time to arrive.
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < settle)
@@ -177,7 +177,7 @@ TEST_F(JoinSweep, ConnectionUnknownToTheServerIsDroppedAfterTheDeadline)
     m_Server.AdvanceTime(101);
     m_Server.RunFrame();
     EXPECT_NE(m_Server.Log().find(SWEEP_LINE), std::string::npos);
-    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return g_pNetwork->GetPeer()->NumberOfConnections() == 0; }));
+    ASSERT_TRUE(RunUntil(m_Server, *m_pClient, [&] { return !g_pNetwork->IsSlotInUse(0); }));
     EXPECT_EQ(s.GetJoinDeadline(0), 0u);
 }
 

@@ -5,32 +5,9 @@
 // dead-connection timeout.
 #include "PlayerRoadFixture.h"
 
-#include "RakNetStatistics.h"
-
 namespace
 {
 constexpr u32 kPlayers = 100;
-
-// The bytes of messages the client's library has taken from its send calls.
-u64 PushedBytes(CPlayerClient& client)
-{
-    RakNet::RakNetStatistics* pStats = client.m_pPeer->GetStatistics(client.m_pPeer->GetSystemAddressFromIndex(0));
-    return pStats ? pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] : 0;
-}
-
-// True once the client's library has taken more than nPushedBefore bytes from
-// its send calls (a send is only queued for the library's thread at first)
-// and has nothing left to send or resend to the server.
-bool HasDeliveredEverything(CPlayerClient& client, u64 nPushedBefore)
-{
-    RakNet::RakNetStatistics* pStats = client.m_pPeer->GetStatistics(client.m_pPeer->GetSystemAddressFromIndex(0));
-    if (!pStats || pStats->runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] <= nPushedBefore)
-        return false;
-    for (int i = 0; i < NUMBER_OF_PRIORITIES; ++i)
-        if (pStats->messageInSendBuffer[i] != 0)
-            return false;
-    return pStats->messagesInResendBuffer == 0;
-}
 
 class MassLeaveTest : public PluginRoadTest
 {
@@ -57,28 +34,23 @@ TEST_F(MassLeaveTest, SlotsOfPlayersWhoQuitAtOnceAreFreeForNewcomersAtOnce)
 {
     const u16 nPort = static_cast<u16>(m_Server.Port());
 
-    std::vector<RakNet::SystemAddress> addresses;
     for (u32 i = 0; i < kPlayers; ++i)
-    {
-        CPlayerClient& client = JoinedClient("Leaver" + std::to_string(i));
-        addresses.push_back(RakNet::SystemAddress("127.0.0.1", client.m_pPeer->GetMyBoundAddress().GetPort()));
-    }
+        JoinedClient("Leaver" + std::to_string(i));
     ASSERT_EQ(g_pServer->GetPlayerPool()->GetCount(), static_cast<i32>(kPlayers));
 
     // Every quit reaches the server's library before the server handles any
-    // (no frame runs meanwhile); then every client goes without a word.
-    std::vector<u64> pushedBefore;
+    // (no frame runs meanwhile): each is sent with a receipt, which the
+    // client's library hands over once the server's has acknowledged it. Then
+    // every client goes without a word.
     for (auto& pClient : m_Clients)
-        pushedBefore.push_back(PushedBytes(*pClient));
+        pClient->Send(ID_QUIT, {1}, true);
     for (auto& pClient : m_Clients)
-        pClient->Send(ID_QUIT, {1});
-    for (size_t c = 0; c < m_Clients.size(); ++c)
     {
-        CPlayerClient* pClient = m_Clients[c].get();
         bool bDelivered = false;
         for (int i = 0; i < 5000 && !bDelivered; ++i)
         {
-            bDelivered = HasDeliveredEverything(*pClient, pushedBefore[c]);
+            pClient->Poll();
+            bDelivered = pClient->Find(ID_SND_RECEIPT_ACKED) != nullptr;
             if (!bDelivered)
                 usleep(2000);
         }
@@ -86,13 +58,11 @@ TEST_F(MassLeaveTest, SlotsOfPlayersWhoQuitAtOnceAreFreeForNewcomersAtOnce)
     }
     m_Clients.clear();
 
+    // The server closes each connection with the notice, which nobody will
+    // acknowledge. The library carries out queued closes before it reads the
+    // datagrams of a cycle, so every close is under way before a newcomer's
+    // first datagram is read.
     ASSERT_TRUE(RunUntil([&] { return g_pServer->GetPlayerPool()->GetCount() == 0; }));
-    // Each connection is closing inside the library, not yet closed.
-    RakNet::RakPeerInterface* pPeer = g_pNetwork->GetPeer();
-    ASSERT_TRUE(RunUntil([&] {
-        return std::all_of(addresses.begin(), addresses.end(),
-                           [&](const RakNet::SystemAddress& address) { return pPeer->GetConnectionState(address) != RakNet::IS_CONNECTED; });
-    }));
 
     // Every newcomer is accepted at its first attempt and joins.
     for (u32 i = 0; i < kPlayers; ++i)

@@ -171,8 +171,13 @@ TEST_F(NetworkTest, InternalIdsFromTheWireReachNoHandler)
 TEST_F(NetworkTest, DisconnectionNoticeAndLostConnectionReach145WithRawIds)
 {
     Start("");
-    // A short timeout so that a client that vanishes is found lost soon.
+    // A short timeout so that a client that vanishes is found lost soon. Set
+    // while nobody is connected, and ordered before the library's update
+    // thread takes the first connection by a send to nobody: the thread takes
+    // every queued send under the queue's lock.
     m_pNetwork->GetPeer()->SetTimeoutTime(500, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    const u8 nNothing = 0xFF;
+    m_pNetwork->SendBytes(&nNothing, 1, HIGH_PRIORITY, RELIABLE, 0);
 
     CTestClient leaving;
     const u32 nLeaving = ConnectClient(leaving);

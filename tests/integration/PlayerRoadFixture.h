@@ -34,7 +34,8 @@ struct SMessage
 
 // A RakNet client on loopback whose received messages are read straight off
 // its peer, so that their order is kept. Library messages below 134 are kept
-// only for the disconnection notice (21) and a lost connection (22).
+// only for the disconnection notice (21), a lost connection (22) and the
+// receipt of a message sent with one (ID_SND_RECEIPT_ACKED).
 class CPlayerClient
 {
 public:
@@ -78,19 +79,22 @@ public:
             if (p->length == 0)
                 continue;
             u32 nId = p->data[0];
-            if (nId >= 134 || nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST)
+            if (nId >= 134 || nId == ID_DISCONNECTION_NOTIFICATION || nId == ID_CONNECTION_LOST || nId == ID_SND_RECEIPT_ACKED)
                 m_Messages.push_back({nId, std::vector<u8>(p->data + 1, p->data + p->length)});
         }
     }
 
-    // One message framed as the server frames it.
-    void Send(u32 nId, const std::vector<u8>& payload)
+    // One message framed as the server frames it. With bReceipt the library
+    // hands over ID_SND_RECEIPT_ACKED once the server's library has it (the
+    // wire carries it as any reliable ordered message).
+    void Send(u32 nId, const std::vector<u8>& payload, bool bReceipt = false)
     {
         RakNet::BitStream bs;
         CNetwork::EncodeMessageId(&bs, nId);
         if (!payload.empty())
             bs.Write(reinterpret_cast<const char*>(payload.data()), static_cast<unsigned int>(payload.size()));
-        m_pPeer->Send(&bs, HIGH_PRIORITY, RELIABLE_ORDERED, 0, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+        m_pPeer->Send(&bs, HIGH_PRIORITY, bReceipt ? RELIABLE_ORDERED_WITH_ACK_RECEIPT : RELIABLE_ORDERED, 0,
+                      RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
     }
 
     // Closes with the library's disconnection notice.

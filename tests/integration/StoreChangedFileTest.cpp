@@ -9,7 +9,6 @@
 #include "net/FileHandlers.h"
 #include "shared/network/MessageIds.h"
 
-#include "RakNetStatistics.h"
 #include "RakPeerInterface.h"
 
 #include <fcntl.h>
@@ -134,16 +133,12 @@ TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOut
         const std::string strBytes = Bytes(nSize, nSeed++);
         CStoreClient& client = JoinedStoreClient(std::string("Get_") + c.szName[0]);
         ASSERT_TRUE(PlayerOf(client)->IsDownloadPending());
-        // What the server's library has taken to send to the client.
-        const RakNet::SystemAddress address = g_pNetwork->GetPeer()->GetSystemAddressFromIndex(PlayerOf(client)->GetId());
-        auto Pushed = [&] {
-            RakNet::RakNetStatistics stats;
-            return g_pNetwork->GetPeer()->GetStatistics(address, &stats) ? stats.runningTotal[RakNet::USER_MESSAGE_BYTES_PUSHED] : 0;
-        };
-        const u64 nBefore = Pushed();
+        // What has reached the client's socket.
+        const u64 nBefore = client.DatagramBytesReceived();
         client.RequestFiles(client.PrepareReceive(), {Sha1Of(strBytes), Sha1Of("after it")});
-        // Frames only: the first part goes out, unanswered.
-        ASSERT_TRUE(RunUntil([&] { return Pushed() >= nBefore + 1048576; }));
+        // Frames only: the first part goes out and reaches the client, which
+        // does not answer it while it is not polled.
+        ASSERT_TRUE(RunUntil([&] { return client.DatagramBytesReceived() >= nBefore + 1048576; }));
         c.Change(StorePath(c.szName));
         const bool bEnded = RunUntilStore([&] { return client.IsSetComplete() && !PlayerOf(client)->IsDownloadPending(); });
         // A reader that blocked on the FIFO is let go, so that the server can stop.

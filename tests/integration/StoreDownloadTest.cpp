@@ -9,7 +9,6 @@
 #include "shared/network/CNetwork.h"
 #include "shared/network/ServerFileListCB.h"
 
-#include "RakNetStatistics.h"
 #include "RakPeerInterface.h"
 
 #include <sys/stat.h>
@@ -302,20 +301,25 @@ TEST_F(StoreRoadTest, AcknowledgementsThatAnswerNoPartDoNotRunThePushAhead)
     // server, so one more part comes. No frame runs until the
     // server's library holds all ten, so that they are handled in one receive
     // step: spread over frames, a later one would answer the part that the
-    // first released, as an honest client's would.
-    RakNet::RakPeerInterface* pServerPeer = g_pNetwork->GetPeer();
-    const RakNet::SystemAddress client = pServerPeer->GetSystemAddressFromIndex(0);
-    auto ReceivedBytes = [&] {
-        RakNet::RakNetStatistics stats;
-        return pServerPeer->GetStatistics(client, &stats) ? stats.runningTotal[RakNet::USER_MESSAGE_BYTES_RECEIVED_PROCESSED] : 0;
-    };
-    const u64 nBefore = ReceivedBytes();
+    // first released, as an honest client's would. Each goes with a receipt,
+    // which the bare peer's library hands over once the server's has it.
     const char aAck[3] = {static_cast<char>(ID_FILE_LIST_REFERENCE_PUSH_ACK), 0, 0};
     for (int i = 0; i < 10; ++i)
-        raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
-    for (int i = 0; i < 5000 && ReceivedBytes() < nBefore + 30; ++i)
-        usleep(1000);
-    ASSERT_GE(ReceivedBytes(), nBefore + 30);
+        raw.m_pPeer->Send(aAck, 3, HIGH_PRIORITY, RELIABLE_ORDERED_WITH_ACK_RECEIPT, 1, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true);
+    u32 nReceipts = 0;
+    for (int i = 0; i < 5000 && nReceipts < 10; ++i)
+    {
+        for (RakNet::Packet* p = raw.m_pPeer->Receive(); p; raw.m_pPeer->DeallocatePacket(p), p = raw.m_pPeer->Receive())
+        {
+            if (p->length > 0 && p->data[0] == ID_SND_RECEIPT_ACKED)
+                ++nReceipts;
+            if (p->length > 0 && p->data[0] == ID_FILE_LIST_REFERENCE_PUSH)
+                ++nParts;
+        }
+        if (nReceipts < 10)
+            usleep(1000);
+    }
+    ASSERT_EQ(nReceipts, 10u);
     Pump(3000, [&] { return nParts >= 2; });
     Pump(300, [] { return false; });
     // The gate itself is exact (see the unit test); here the read thread may

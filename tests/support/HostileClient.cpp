@@ -7,6 +7,7 @@
 #include "net/JoinHandshake.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
+#include "support/PeerClose.h"
 
 #include "BitStream.h"
 #include "MessageIdentifiers.h"
@@ -38,7 +39,8 @@ constexpr u8 kWireReliable = 2;
 CHostileClient::CHostileClient
 ==================
 */
-CHostileClient::CHostileClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance()), m_pSocket(nullptr), m_nServerPort(0), m_nNextReliableNumber(0)
+CHostileClient::CHostileClient()
+    : m_pPeer(RakNet::RakPeerInterface::GetInstance()), m_pSocket(nullptr), m_nServerPort(0), m_nNextReliableNumber(0), m_bConnected(false)
 {
     RakNet::SocketDescriptor socketDescriptor(0, "127.0.0.1");
     m_pPeer->Startup(1, &socketDescriptor, 1);
@@ -47,11 +49,16 @@ CHostileClient::CHostileClient() : m_pPeer(RakNet::RakPeerInterface::GetInstance
 /*
 ==================
 CHostileClient::~CHostileClient
+
+Tells the server, as the library's own shutdown would.
 ==================
 */
 CHostileClient::~CHostileClient()
 {
-    m_pPeer->Shutdown(100);
+    std::vector<RakNet::SystemAddress> connections;
+    if (m_bConnected)
+        connections.push_back(ServerAddress());
+    CloseNotifiedAndShutdown(m_pPeer, connections, 100);
     RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
 }
 
@@ -82,7 +89,7 @@ bool CHostileClient::Connect(u16 nPort, const std::string& szPasswordBytes, u32 
     const Clock::time_point tStart = Clock::now();
     while (ElapsedMs(tStart) < nTimeoutMs)
     {
-        for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+        for (RakNet::Packet* pPacket = ReceiveTracked(); pPacket; pPacket = ReceiveTracked())
         {
             const u8 nId = pPacket->data[0];
             m_pPeer->DeallocatePacket(pPacket);
@@ -153,7 +160,7 @@ int CHostileClient::AwaitAnyOf(const std::vector<u8>& ids, u32 nTimeoutMs)
     const Clock::time_point tStart = Clock::now();
     while (ElapsedMs(tStart) < nTimeoutMs)
     {
-        for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+        for (RakNet::Packet* pPacket = ReceiveTracked(); pPacket; pPacket = ReceiveTracked())
         {
             const int nFirst = pPacket->length > 0 ? pPacket->data[0] : -1;
             m_pPeer->DeallocatePacket(pPacket);
@@ -169,11 +176,46 @@ int CHostileClient::AwaitAnyOf(const std::vector<u8>& ids, u32 nTimeoutMs)
 /*
 ==================
 CHostileClient::IsConnected
+
+As the connection messages taken so far tell it; the waiting ones are taken
+(and dropped) first.
 ==================
 */
-bool CHostileClient::IsConnected() const
+bool CHostileClient::IsConnected()
 {
-    return m_pPeer->GetConnectionState(RakNet::SystemAddress("127.0.0.1", m_nServerPort)) == RakNet::IS_CONNECTED;
+    Drain(0);
+    return m_bConnected;
+}
+
+/*
+==================
+CHostileClient::ReceiveTracked
+
+The library's Receive, keeping the connection's state from its messages: the
+library's own state lives in a list that its update thread writes.
+==================
+*/
+RakNet::Packet* CHostileClient::ReceiveTracked()
+{
+    RakNet::Packet* pPacket = m_pPeer->Receive();
+    if (pPacket && pPacket->length > 0 && pPacket->systemAddress == ServerAddress())
+    {
+        if (pPacket->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
+            m_bConnected = true;
+        else if (pPacket->data[0] == ID_DISCONNECTION_NOTIFICATION || pPacket->data[0] == ID_CONNECTION_LOST)
+            m_bConnected = false;
+    }
+    return pPacket;
+}
+
+/*
+==================
+CHostileClient::ServerAddress
+==================
+*/
+RakNet::SystemAddress CHostileClient::ServerAddress() const
+{
+    return RakNet::SystemAddress("127.0.0.1", m_nServerPort);
 }
 
 /*
@@ -233,7 +275,7 @@ CHostileClient::Drain
 std::vector<std::vector<u8>> CHostileClient::Drain(u8 nFirstByte)
 {
     std::vector<std::vector<u8>> messages;
-    for (RakNet::Packet* pPacket = m_pPeer->Receive(); pPacket; pPacket = m_pPeer->Receive())
+    for (RakNet::Packet* pPacket = ReceiveTracked(); pPacket; pPacket = ReceiveTracked())
     {
         if (pPacket->length > 0 && pPacket->data[0] == nFirstByte)
             messages.emplace_back(pPacket->data, pPacket->data + pPacket->length);

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "RakNetTypes.h"
+
 namespace RakNet
 {
 class RakPeerInterface;
 class RakNetSocket2;
+struct Packet;
 }
 
 class CHostileClient
@@ -42,7 +45,7 @@ public:
     // Sends a message of the game protocol (its id framed as the server frames it)
     // and waits for a message of nReplyId from the server; true when one came.
     bool RequestAndAwait(u32 nId, const std::vector<u8>& payload, u8 nReplyId, u32 nTimeoutMs);
-    bool IsConnected() const;
+    bool IsConnected();
     // One unconnected ping answered by the server's network thread: the round trip in
     // milliseconds, or -1 when no answer came within the timeout.
     i32 MeasureRoundTrip(u32 nTimeoutMs);
@@ -69,10 +72,14 @@ public:
 private:
     // Waits for a message that begins with one of the ids; that id, or -1 on timeout.
     int AwaitAnyOf(const std::vector<u8>& ids, u32 nTimeoutMs);
+    RakNet::Packet* ReceiveTracked();
+    RakNet::SystemAddress ServerAddress() const;
 
     RakNet::RakPeerInterface* m_pPeer;
     // The library's socket of the connection, looked up once (the look-up waits for its thread).
     RakNet::RakNetSocket2* m_pSocket;
     u16 m_nServerPort;
     u32 m_nNextReliableNumber;
+    // The connection to the server as its messages have told it.
+    bool m_bConnected;
 };

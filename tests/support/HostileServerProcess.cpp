@@ -1,5 +1,6 @@
 #include "support/HostileServerProcess.h"
 
+#include "support/PeerClose.h"
 #include "support/ProcessRunner.h"
 
 #include <signal.h>
@@ -10,8 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "MessageIdentifiers.h"
 #include "PacketPriority.h"
@@ -40,10 +43,17 @@ void OnBarePeerTerm(int)
     pPeer->SetMaximumIncomingConnections(100);
     pPeer->SetOccasionalPing(true);
     pPeer->SetIncomingPassword("", 1);
+    // Kept from the connection messages, for the notices at the end.
+    std::vector<RakNet::SystemAddress> connections;
     while (!g_bStopBarePeer)
     {
         for (RakNet::Packet* pPacket = pPeer->Receive(); pPacket; pPacket = pPeer->Receive())
         {
+            const u8 nFirst = pPacket->length > 0 ? pPacket->data[0] : 0;
+            if (nFirst == ID_NEW_INCOMING_CONNECTION)
+                connections.push_back(pPacket->systemAddress);
+            else if (nFirst == ID_DISCONNECTION_NOTIFICATION || nFirst == ID_CONNECTION_LOST)
+                connections.erase(std::remove(connections.begin(), connections.end(), pPacket->systemAddress), connections.end());
             // Echo user messages so that tests can check large messages both ways.
             if (pPacket->length > 0 && pPacket->data[0] >= ID_USER_PACKET_ENUM)
                 pPeer->Send(reinterpret_cast<const char*>(pPacket->data), static_cast<int>(pPacket->length), HIGH_PRIORITY,
@@ -52,7 +62,7 @@ void OnBarePeerTerm(int)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    pPeer->Shutdown(100);
+    CloseNotifiedAndShutdown(pPeer, connections, 100);
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     _exit(0);
 }

@@ -8,12 +8,32 @@
 #include "FileListTransfer.h"
 #include "FileListTransferCBInterface.h"
 #include "MessageIdentifiers.h"
+#include "RakNetSocket2.h"
 #include "RakPeerInterface.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+
+namespace
+{
+// Each client's datagram count by the port its socket is bound to: the
+// library's datagram hook is a plain function, called on its receive thread.
+std::mutex s_CountersLock;
+std::map<u16, std::atomic<u64>*> s_Counters;
+
+bool CountDatagram(RakNet::RNS2RecvStruct* pRecv)
+{
+    std::lock_guard<std::mutex> lock(s_CountersLock);
+    auto it = s_Counters.find(pRecv->socket->GetBoundAddress().GetPort());
+    if (it != s_Counters.end() && pRecv->bytesRead > 0)
+        it->second->fetch_add(static_cast<u64>(pRecv->bytesRead));
+    return true;
+}
+} // namespace
 
 // Records what the transfer hands over: every whole part and every file.
 class CStoreClient::CReceiveHandler : public RakNet::FileListTransferCBInterface
@@ -68,6 +88,10 @@ CStoreClient::CStoreClient()
 CStoreClient::~CStoreClient()
 {
     m_pPeer->Shutdown(0);
+    {
+        std::lock_guard<std::mutex> lock(s_CountersLock);
+        s_Counters.erase(m_nBoundPort);
+    }
     RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
     RakNet::FileListTransfer::DestroyInstance(m_pTransfer);
 }
@@ -75,8 +99,14 @@ CStoreClient::~CStoreClient()
 bool CStoreClient::Connect(u16 nPort)
 {
     RakNet::SocketDescriptor socket(0, "127.0.0.1");
+    m_pPeer->SetIncomingDatagramEventHandler(&CountDatagram);
     if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
         return false;
+    m_nBoundPort = m_pPeer->GetMyBoundAddress().GetPort();
+    {
+        std::lock_guard<std::mutex> lock(s_CountersLock);
+        s_Counters[m_nBoundPort] = &m_nDatagramBytes;
+    }
     m_pPeer->SetTimeoutTime(10000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
     if (m_pPeer->Connect("127.0.0.1", nPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
         return false;

@@ -7,6 +7,7 @@
 #include "shared/Types.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ public:
     std::vector<u32> Ids() const;
     void Clear() { m_Messages.clear(); }
     RakNet::RakPeerInterface* Peer() { return m_pPeer; }
+    // The bytes of every datagram the client's socket has taken in, counted
+    // on the library's receive thread before anything handles them: what has
+    // reached the client without its answers going out (no Poll needed).
+    u64 DatagramBytesReceived() const { return m_nDatagramBytes.load(); }
 
 private:
     class CReceiveHandler;
@@ -94,6 +99,8 @@ private:
     std::vector<SStoreMessage> m_Messages;
     // The join answer, kept when the other messages are cleared.
     SStoreMessage m_JoinAnswer{0, {}};
+    std::atomic<u64> m_nDatagramBytes{0};
+    u16 m_nBoundPort = 0;
 };
 
 // The SHA-1 of a byte string, for a test's expectations.
