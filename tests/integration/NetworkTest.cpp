@@ -251,6 +251,44 @@ TEST_F(NetworkTest, SendToOneAllAndAllButOne)
     EXPECT_EQ(m_pNetwork->GetMaxPlayers(), 5u);
 }
 
+// The library measures each connection's ping on its own thread; the server
+// reads what it publishes per slot: 65535 until the first answer, then the
+// round trip in milliseconds, and -1 once the slot is free.
+TEST_F(NetworkTest, PingIsTheLastRoundTripOfTheSlot)
+{
+    Start("");
+    CTestClient client;
+    const u32 nPlayer = ConnectClient(client);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    i32 nPing = m_pNetwork->GetPlayerPing(nPlayer);
+    while (nPing == 65535 && std::chrono::steady_clock::now() < deadline)
+    {
+        m_pNetwork->Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        nPing = m_pNetwork->GetPlayerPing(nPlayer);
+    }
+    EXPECT_GE(nPing, 0);
+    EXPECT_LT(nPing, 65535);
+
+    client.Disconnect();
+    ASSERT_TRUE(PumpUntil(145, ID_DISCONNECTION_NOTIFICATION));
+    EXPECT_EQ(m_pNetwork->GetPlayerPing(nPlayer), -1);
+}
+
+// A connection the library accepted whose connection message no receive step
+// has taken yet is told of the shutdown too, like every known one.
+TEST_F(NetworkTest, ShutdownNotifiesConnectionsNotYetTakenIn)
+{
+    Start("");
+    CTestClient known;
+    ConnectClient(known);
+    CTestClient late;
+    ASSERT_EQ(late.Connect(m_nPort, "", 1), EConnect::Accepted);
+    m_pNetwork.reset();
+    EXPECT_EQ(known.WaitForDisconnect(), EState::Notified);
+    EXPECT_EQ(late.WaitForDisconnect(), EState::Notified);
+}
+
 TEST_F(NetworkTest, SilentKickDropsWithoutNotice)
 {
     Start("");
