@@ -184,7 +184,7 @@ TEST_F(StoreRoadTest, ACompletionClearsOnlyTheFlagOfThePushItFinished)
 
     // Completions that match no recorded push: another set id, another
     // player's address, no record at all.
-    const RakNet::SystemAddress firstAddress = g_pNetwork->GetPeer()->GetSystemAddressFromIndex(PlayerOf(first)->GetId());
+    const RakNet::SystemAddress firstAddress = g_pNetwork->GetPlayerAddress(PlayerOf(first)->GetId());
     const u16 nSet = first.PrepareReceive();
     first.RequestFiles(nSet, {Sha1Of(Pattern(2 * 1048576, 2))});
     g_pNetwork->QueueFilePushComplete(firstAddress, static_cast<u16>(nSet + 1));
@@ -358,6 +358,13 @@ TEST_F(StoreRoadTest, AnUnansweredLastPartIsForgottenWhenItsRecipientLeaves)
     raw.Disconnect();
     Pump(3000, [&] { return g_pServer->GetPlayerPool()->GetPlayer(0) == nullptr; });
     ASSERT_EQ(g_pServer->GetPlayerPool()->GetPlayer(0), nullptr);
+    // Back from the same address: the peer is stopped, its threads with it,
+    // and started again on its port, so that nothing here reads the list of
+    // connections its update thread was still closing.
+    const u16 nLocalPort = raw.m_pPeer->GetMyBoundAddress().GetPort();
+    raw.m_pPeer->Shutdown(0);
+    RakNet::SocketDescriptor socket(nLocalPort, "127.0.0.1");
+    ASSERT_EQ(raw.m_pPeer->Startup(1, &socket, 1), RakNet::RAKNET_STARTED);
     bool bStarted = false;
     Pump(3000, [&] {
         bStarted = bStarted || raw.m_pPeer->Connect("127.0.0.1", static_cast<u16>(m_Server.Port()), "", 1) ==
@@ -371,7 +378,7 @@ TEST_F(StoreRoadTest, AnUnansweredLastPartIsForgottenWhenItsRecipientLeaves)
     Pump(1500, [&] { return bJoined; });
     ASSERT_TRUE(bJoined);
     // Nothing sent to this address is unanswered any more.
-    EXPECT_FALSE(g_ServerFileListCB.TakeAcknowledgement(g_pNetwork->GetPeer()->GetSystemAddressFromIndex(0)));
+    EXPECT_FALSE(g_ServerFileListCB.TakeAcknowledgement(g_pNetwork->GetPlayerAddress(0)));
     Request(Pattern(6 * 1048576, 7));
     Pump(3000, [&] { return nParts >= 1; });
     ASSERT_EQ(nParts, 1u);
