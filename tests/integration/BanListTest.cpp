@@ -274,6 +274,6 @@ TEST(BanList, RealServerUnbanWithoutListFileLogsNoFailure)
 
     ASSERT_TRUE(runner.Signal(SIGTERM));
     ASSERT_TRUE(runner.WaitForExit(20000));
-    EXPECT_EQ(runner.ExitCode(), 0);
+    EXPECT_EQ(runner.ExitCode(), 0) << runner.Stderr();
     EXPECT_EQ(dir.ReadFile("server_log.txt").find("Failed to unban"), std::string::npos);
 }

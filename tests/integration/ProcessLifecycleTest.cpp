@@ -430,4 +430,5 @@ TEST(ProcessLog, LinesReachTheFileWhileAFrameNeverEnds)
     EXPECT_EQ(strLog.rfind(BANNER, 0), 0u) << strLog;
     EXPECT_NE(strLog.find("Loaded plugin: hang"), std::string::npos) << strLog;
     EXPECT_NE(strLog.find(strLine), std::string::npos) << strLog;
+    EXPECT_EQ(runner.Stderr(), "");
 }
