@@ -3,6 +3,7 @@
 #include "core/CServer.h"
 
 #include "core/Log.h"
+#include "platform/DirectorySync.h"
 #include "shared/network/CNetwork.h"
 
 #include <unistd.h>
@@ -133,11 +134,11 @@ CServer::UnbanIP
 The list is written anew without every copy of the address into a temporary
 file, every write and the close checked, and flushed to the disk; the
 previous list is kept as "zelk-svr.banlist.old" and the new one then renamed
-over it in one step. The network lifts the ban only once the list no longer
-holds the address, so memory and file always agree: on any failure the
-address stays banned and the list as it was. Without a list file nothing
-brings the ban back, so it is lifted (and the log says the list was
-missing, as it always has).
+over it in one step, and the folder flushed so that the rename outlives a
+power loss. The network lifts the ban only once the list no longer holds the
+address, so memory and file always agree: on any failure the address stays
+banned and the list as it was. Without a list file nothing brings the ban
+back, so it is lifted, and that is no failure: nothing is logged.
 ==================
 */
 bool CServer::UnbanIP(const char* szAddress)
@@ -153,7 +154,6 @@ bool CServer::UnbanIP(const char* szAddress)
             LogPrintf("Failed to unban address %s due to failure to read banlist.\n", szAddress);
             return false;
         }
-        LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
         if (g_pNetwork)
             g_pNetwork->UnbanIP(szAddress);
         return true;
@@ -200,6 +200,9 @@ bool CServer::UnbanIP(const char* szAddress)
         LogPrintf("Failed to unban address %s due to failure to rename banlist.\n", szAddress);
         return false;
     }
+    // The new list already stands under the list's name; a folder that
+    // cannot be flushed leaves the rename to the system's own write-back.
+    Platform::SyncDirectory(".");
     if (g_pNetwork)
         g_pNetwork->UnbanIP(szAddress);
     return true;

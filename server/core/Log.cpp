@@ -8,10 +8,6 @@ FILE* g_pLogFile = nullptr;
 namespace
 {
 constexpr int LOG_BUFFER_SIZE = 512;
-constexpr u32 LOG_FLUSH_INTERVAL_MS = 1000;
-
-bool g_bLogFlushed = false;
-u32 g_nLastLogFlush = 0;
 } // namespace
 
 /*
@@ -35,25 +31,6 @@ void LogPrintf(const char* szFormat, ...)
     std::fputc('\n', stdout);
     if (g_pLogFile)
         std::fprintf(g_pLogFile, "%s\n", szBuffer);
-}
-
-/*
-==================
-FlushLogFileEverySecond
-
-Each line stays one buffered write; the stream reaches the file here, or when
-its buffer fills, or at close.
-==================
-*/
-void FlushLogFileEverySecond(u32 nNow)
-{
-    if (!g_pLogFile)
-        return;
-    if (g_bLogFlushed && nNow - g_nLastLogFlush < LOG_FLUSH_INTERVAL_MS)
-        return;
-    std::fflush(g_pLogFile);
-    g_bLogFlushed = true;
-    g_nLastLogFlush = nNow;
 }
 
 /*

@@ -1,6 +1,7 @@
 // The process entry's steps in their order. main.cpp only calls ServerMain.
 #include "core/ServerMain.h"
 
+#include "core/CLogFlusher.h"
 #include "core/CServer.h"
 #include "core/Log.h"
 #include "core/QuitFlag.h"
@@ -20,6 +21,9 @@ std::atomic<bool> g_bQuit{false};
 namespace
 {
 constexpr u32 FRAME_SLEEP_MS = 5;
+
+// Runs while the log file is open; stopped before it is closed.
+CLogFlusher g_LogFlusher;
 } // namespace
 
 /*
@@ -32,6 +36,7 @@ void OpenLogFile()
     g_pLogFile = std::fopen("server_log.txt", "a");
     if (!g_pLogFile)
         LogPrintf("Failed to open server_log.txt in append mode.");
+    g_LogFlusher.Start(g_pLogFile);
 }
 
 /*
@@ -41,6 +46,7 @@ CloseLogFile
 */
 void CloseLogFile()
 {
+    g_LogFlusher.Stop();
     if (g_pLogFile)
     {
         std::fclose(g_pLogFile);
@@ -93,11 +99,13 @@ void DestroyServer()
 ==================
 CloseFilesAndExit
 
-exit() flushes and closes every C stream, the log included.
+exit() flushes and closes every C stream, the log included; the flusher
+stops first, so that it never touches a closed stream.
 ==================
 */
 void CloseFilesAndExit(int nExitCode)
 {
+    g_LogFlusher.Stop();
     g_pLogFile = nullptr;
     std::exit(nExitCode);
 }
@@ -138,7 +146,6 @@ int ServerMain()
     while (!g_bQuit.load())
     {
         g_pServer->Process();
-        FlushLogFileEverySecond(g_pServer->GetTicks());
         Platform::SleepMs(FRAME_SLEEP_MS);
     }
 

@@ -218,20 +218,27 @@ CObject::ScheduleVisit
 The pass's two rules: a move is stepped once more than 300 ms have passed
 since its last evaluation and ends at its end tick; a rotation only ends.
 An object at rest is left off the schedule; one whose motion was cancelled
-meanwhile costs one visit that finds nothing to do.
+meanwhile costs one visit that finds nothing to do, and so does one whose
+end lies further ahead than the schedule reads.
 ==================
 */
 void CObject::ScheduleVisit()
 {
     if (m_bDeletePending)
         return;
+    const u32 nNow = g_pServer->GetTicks();
+    // The end of a motion nDuration after nStart.
+    auto EndOf = [nNow](u32 nStart, u32 nDuration) {
+        const u32 nElapsed = nNow - nStart;
+        return PassDeadline(nNow, nElapsed >= nDuration ? 0 : nDuration - nElapsed);
+    };
     if (m_bMoving)
     {
         m_pPool->VisitAt(this, m_nMoveUpdateTick + COARSE_STEP_MS + 1);
-        m_pPool->VisitAt(this, m_nMoveStartTick + m_nMoveDuration);
+        m_pPool->VisitAt(this, EndOf(m_nMoveStartTick, m_nMoveDuration));
     }
     if (m_bRotating)
-        m_pPool->VisitAt(this, m_nRotationStartTick + m_nRotationDuration);
+        m_pPool->VisitAt(this, EndOf(m_nRotationStartTick, m_nRotationDuration));
 }
 
 /*

@@ -21,6 +21,17 @@
 #include <algorithm>
 #include <vector>
 
+// The furthest a deadline may lie ahead of the tick it is asked at.
+constexpr u32 PASS_MAX_AHEAD_MS = 0x7FFFFFFFu;
+
+// The deadline of a rule that holds nRemaining ms after nNow (0: now). One
+// further ahead than the schedule reads is asked for on the way: that visit
+// finds nothing to do and asks again.
+inline u32 PassDeadline(u32 nNow, u64 nRemaining)
+{
+    return nNow + static_cast<u32>(std::min<u64>(nRemaining, PASS_MAX_AHEAD_MS));
+}
+
 template <typename T>
 struct CPassScheduleNode
 {
@@ -63,6 +74,10 @@ public:
 
     At the first pass whose tick has reached nDeadline (not before the next
     pass). An entity already waiting keeps the sooner of its two visits.
+    Ticks wrap, so the deadline is read within half a wrap of nNow: one up to
+    PASS_MAX_AHEAD_MS after it waits; one on it or behind it has been reached and
+    goes to the next pass (on the wheel it would wait a whole wrap of the
+    tick). A rule further ahead asks for a visit on the way (PassDeadline).
     ==================
     */
     void VisitAt(Node& node, u32 nDeadline, u32 nNow)
@@ -70,6 +85,12 @@ public:
         Prime(nNow);
         if (node.nWhere == DUE || node.nWhere == NEXT_PASS)
             return;
+        if (static_cast<i32>(nDeadline - nNow) <= 0)
+        {
+            Unlink(node);
+            LinkBefore(m_NextPass, node, NEXT_PASS);
+            return;
+        }
         if (node.nWhere == WHEEL)
         {
             if (Ahead(nDeadline) >= Ahead(node.nDeadline))

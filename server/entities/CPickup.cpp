@@ -195,15 +195,18 @@ void CPickup::Process()
 CPickup::ScheduleVisit
 
 At the first tick past the delay. The pass tests the rule itself, so a
-visit that finds it false again (a delay so long that the tick wrapped past
-its window) only asks for the next turn of the tick.
+visit that finds it false again (a delay longer than the schedule reads
+ahead) only asks for the next one.
 ==================
 */
 void CPickup::ScheduleVisit()
 {
     if (m_bDeletePending || !m_bReshowPending)
         return;
-    m_pPool->VisitAt(this, m_nReshowStart + m_nReshowDelay + 1);
+    const u32 nNow = g_pServer->GetTicks();
+    const u32 nElapsed = nNow - m_nReshowStart;
+    const u64 nRemaining = nElapsed > m_nReshowDelay ? 0 : static_cast<u64>(m_nReshowDelay) + 1 - nElapsed;
+    m_pPool->VisitAt(this, PassDeadline(nNow, nRemaining));
 }
 
 /*

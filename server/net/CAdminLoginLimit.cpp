@@ -41,14 +41,56 @@ bool CAdminLoginLimit::IsHeldBack(const SLoginFailures& player, u32 nAddress, u3
 
 /*
 ==================
+CAdminLoginLimit::HasRoomFor
+==================
+*/
+bool CAdminLoginLimit::HasRoomFor(u32 nAddress, u32 nNow) const
+{
+    return Find(nAddress) || FindSpare(nNow);
+}
+
+/*
+==================
 CAdminLoginLimit::CountWrong
+
+A newcomer takes a spare record; the held ones keep theirs whatever the
+number of addresses, so guessing from many addresses gains no attempts.
 ==================
 */
 bool CAdminLoginLimit::CountWrong(SLoginFailures& player, u32 nAddress, u32 nNow)
 {
     const bool bPlayerAtLimit = Count(player, nNow);
-    const bool bAddressAtLimit = Count(FindOrReplace(nAddress, nNow).failures, nNow);
+    const SAddressRecord* pRecord = Find(nAddress);
+    const bool bNewcomer = !pRecord;
+    if (bNewcomer)
+        pRecord = FindSpare(nNow);
+    if (!pRecord)
+        return bPlayerAtLimit;
+    const u32 nIndex = static_cast<u32>(pRecord - m_Records.data());
+    SAddressRecord& record = m_Records[nIndex];
+    if (bNewcomer)
+    {
+        if (nIndex == m_nRecords)
+            ++m_nRecords;
+        record = SAddressRecord{};
+        record.nAddress = nAddress;
+    }
+    const bool bAddressAtLimit = Count(record.failures, nNow);
     return bPlayerAtLimit || bAddressAtLimit;
+}
+
+/*
+==================
+CAdminLoginLimit::TakeNoRoomNotice
+==================
+*/
+bool CAdminLoginLimit::TakeNoRoomNotice(u32 nNow)
+{
+    if (m_bNoRoomNoticed && nNow - m_nLastNoRoomNotice < NO_ROOM_NOTICE_MS)
+        return false;
+    m_bNoRoomNoticed = true;
+    m_nLastNoRoomNotice = nNow;
+    return true;
 }
 
 /*
@@ -66,29 +108,23 @@ const CAdminLoginLimit::SAddressRecord* CAdminLoginLimit::Find(u32 nAddress) con
 
 /*
 ==================
-CAdminLoginLimit::FindOrReplace
+CAdminLoginLimit::FindSpare
 
-A full table gives up the record that waited longest: an expired one if
-there is any, since its age is above the hold.
+An expired record is older than any current one, so it goes first; a
+current one below the limit only when none has expired.
 ==================
 */
-CAdminLoginLimit::SAddressRecord& CAdminLoginLimit::FindOrReplace(u32 nAddress, u32 nNow)
+const CAdminLoginLimit::SAddressRecord* CAdminLoginLimit::FindSpare(u32 nNow) const
 {
-    if (const SAddressRecord* pFound = Find(nAddress))
-        return m_Records[static_cast<size_t>(pFound - m_Records.data())];
-    SAddressRecord* pRecord = nullptr;
     if (m_nRecords < ADDRESS_RECORDS)
+        return &m_Records[m_nRecords];
+    const SAddressRecord* pSpare = nullptr;
+    for (const SAddressRecord& record : m_Records)
     {
-        pRecord = &m_Records[m_nRecords++];
+        if (IsAtLimit(record.failures, nNow))
+            continue;
+        if (!pSpare || nNow - record.failures.nLastWrongTick > nNow - pSpare->failures.nLastWrongTick)
+            pSpare = &record;
     }
-    else
-    {
-        pRecord = &m_Records[0];
-        for (SAddressRecord& record : m_Records)
-            if (nNow - record.failures.nLastWrongTick > nNow - pRecord->failures.nLastWrongTick)
-                pRecord = &record;
-    }
-    *pRecord = SAddressRecord{};
-    pRecord->nAddress = nAddress;
-    return *pRecord;
+    return pSpare;
 }

@@ -129,7 +129,10 @@ The attempt is compared as read (length and bytes) with the adminpass
 setting; while the setting is empty every attempt fails. A failure changes
 nothing else. After 3 wrong passwords of the player or of its address,
 attempts are answered with the failure without comparing for 60 s
-(CAdminLoginLimit); the attempt that reaches the limit is logged, once.
+(CAdminLoginLimit); the attempt that reaches the limit is logged, once. An
+address without a record of its own, while every record is held, is refused
+uncompared as well, and the log says so at most once a minute. Every
+accepted log-in is logged, so that the operator sees who holds the rights.
 ==================
 */
 void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLength)
@@ -146,8 +149,16 @@ void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLen
     SLoginFailures& failures = pPlayer->GetAdminLoginFailures();
     const u32 nAddress = g_pNetwork ? g_pNetwork->GetPlayerIP(nPlayerIndex) : 0;
     const u32 nNow = g_pServer->GetTicks();
+    char szAddress[20];
+    pPlayer->GetIPString(szAddress, sizeof(szAddress));
     bool bMatch = false;
-    if (!limit.IsHeldBack(failures, nAddress, nNow))
+    const bool bHeldBack = limit.IsHeldBack(failures, nAddress, nNow);
+    const bool bNoRoom = !bHeldBack && !limit.HasRoomFor(nAddress, nNow);
+    if (bNoRoom && limit.TakeNoRoomNotice(nNow))
+        g_pServerFunctions->LogMessage(
+            "Admin log-in of player '%s' (%d) from %s refused: %u addresses are held back after wrong passwords.",
+            pPlayer->GetName(), static_cast<i32>(pPlayer->GetId()), szAddress, CAdminLoginLimit::ADDRESS_RECORDS);
+    if (!bHeldBack && !bNoRoom)
     {
         char szSetting[64];
         g_pServer->GetAdminPassword(szSetting, sizeof(szSetting));
@@ -155,8 +166,6 @@ void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLen
         std::memset(szSetting, 0, sizeof(szSetting));
         if (!bMatch && limit.CountWrong(failures, nAddress, nNow))
         {
-            char szAddress[20];
-            pPlayer->GetIPString(szAddress, sizeof(szAddress));
             g_pServerFunctions->LogMessage(
                 "Admin log-in of player '%s' (%d) from %s held back for %u seconds after %u wrong passwords.",
                 pPlayer->GetName(), static_cast<i32>(pPlayer->GetId()), szAddress, CAdminLoginLimit::HOLD_MS / 1000,
@@ -167,6 +176,8 @@ void HandleAdminLogin(u32 nPlayerIndex, u32 nRawId, const u8* pPayload, u32 nLen
     if (bMatch)
     {
         pPlayer->SetAdmin(true);
+        g_pServerFunctions->LogMessage("Admin log-in of player '%s' (%d) from %s accepted.", pPlayer->GetName(),
+                                       static_cast<i32>(pPlayer->GetId()), szAddress);
         g_pServer->SendClientMessage(pPlayer, 0xFFFFFFFF, "*> Logged in as an admin. <*");
     }
     else

@@ -108,7 +108,9 @@ TEST(BanList, WordsOnOneLineLoadAndAreRewrittenOnePerLine)
     EXPECT_EQ(server.Dir().ReadFile(BAN_LIST), "10.0.0.1\n10.0.0.2\n10.0.0.4\n");
 }
 
-TEST(BanList, UnbanWithoutListFileLogsAndStillLiftsTheBan)
+// A missing list cannot bring the ban back: the unban is no failure, and
+// the log does not call it one.
+TEST(BanList, UnbanWithoutListFileLiftsTheBanAndLogsNoFailure)
 {
     TestServer server;
     server.Start();
@@ -116,9 +118,9 @@ TEST(BanList, UnbanWithoutListFileLogsAndStillLiftsTheBan)
     s.BanIP("1.2.3.4");
     ASSERT_TRUE(std::remove(server.Dir().File(BAN_LIST).c_str()) == 0);
 
-    s.UnbanIP("1.2.3.4");
+    EXPECT_TRUE(s.UnbanIP("1.2.3.4"));
     EXPECT_FALSE(s.IsBanned("1.2.3.4"));
-    EXPECT_NE(server.Log().find("Failed to unban address 1.2.3.4 due to failure to rename banlist.\n\n"), std::string::npos);
+    EXPECT_EQ(server.Log().find("Failed to unban"), std::string::npos) << server.Log();
     EXPECT_FALSE(server.Dir().Exists(BAN_LIST));
 }
 
@@ -247,4 +249,31 @@ TEST(BanList, RealServerWhoseListCannotBeWrittenKeepsBansAndListInStep)
     ASSERT_TRUE(runner.Signal(SIGTERM));
     ASSERT_TRUE(runner.WaitForExit(20000));
     EXPECT_EQ(runner.ExitCode(), 0);
+}
+
+// The real binary, its list removed by hand while it runs: the unban entry
+// answers 1, the address can connect again, and nothing is logged as failed.
+TEST(BanList, RealServerUnbanWithoutListFileLogsNoFailure)
+{
+    TempDir dir;
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nplugins banops\n");
+    std::filesystem::copy_file(std::string(ZELK_TEST_PLUGIN_DIR) + "/banops.so", dir.File("plugins/banops.so"));
+    dir.WriteFile("banops.cfg", "ban 127.0.0.1\nremove zelk-svr.banlist\nunban 127.0.0.1\n");
+
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path()));
+    ASSERT_TRUE(runner.WaitForOutput("[banops] done", 20000)) << runner.Stdout();
+    const std::string strOutput = runner.Stdout();
+    EXPECT_NE(strOutput.find("[banops] ban 127.0.0.1 -> 1, banned 1"), std::string::npos) << strOutput;
+    EXPECT_NE(strOutput.find("[banops] remove zelk-svr.banlist -> 0"), std::string::npos) << strOutput;
+    EXPECT_NE(strOutput.find("[banops] unban 127.0.0.1 -> 1, banned 0"), std::string::npos) << strOutput;
+    EXPECT_EQ(strOutput.find("Failed to unban"), std::string::npos) << strOutput;
+    EXPECT_FALSE(dir.Exists(BAN_LIST));
+    EXPECT_EQ(ConnectAnswer(nPort), ID_CONNECTION_REQUEST_ACCEPTED);
+
+    ASSERT_TRUE(runner.Signal(SIGTERM));
+    ASSERT_TRUE(runner.WaitForExit(20000));
+    EXPECT_EQ(runner.ExitCode(), 0) << runner.Stderr();
+    EXPECT_EQ(dir.ReadFile("server_log.txt").find("Failed to unban"), std::string::npos);
 }

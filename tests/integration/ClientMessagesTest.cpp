@@ -111,6 +111,25 @@ protected:
         pSecond->Clear();
     }
     ServerFunctionTable* Functions() { return m_pManager->GetFunctionTable(); }
+
+    // Sends one administrator log-in and waits for its answer: true when it
+    // logged in.
+    bool AdminAttempt(CPlayerClient& client, const std::string& strPassword)
+    {
+        const size_t nBefore = ReplyLines(client).size();
+        client.Send(ID_ADMIN_LOGIN, Str32(strPassword));
+        EXPECT_TRUE(RunUntil([&] { return ReplyLines(client).size() > nBefore; }));
+        return ReplyLines(client).size() > nBefore &&
+               GetStr32At4(ReplyLines(client)[nBefore]->payload) == "*> Logged in as an admin. <*";
+    }
+    size_t LogCount(const std::string& strText) const
+    {
+        const std::string strLog = m_Server.Log();
+        size_t nCount = 0;
+        for (size_t n = strLog.find(strText); n != std::string::npos; n = strLog.find(strText, n + 1))
+            ++nCount;
+        return nCount;
+    }
 };
 
 TEST_F(ClientMessagesTest, ChatGoesToEverybodyByteForByteWithTheOptionBit)
@@ -294,6 +313,10 @@ TEST_F(ClientMessagesTest, AdministratorLogInComparesLengthAndBytes)
         EXPECT_EQ(GetStr32At4(pReply->payload),
                   c.bAccepted ? "*> Logged in as an admin. <*" : "*> Failed to log in as an admin. <*");
     }
+    // The accepted log-in, and only that one, leaves a line naming who.
+    EXPECT_EQ(LogCount(" accepted."), 1u);
+    EXPECT_TRUE(LogHas("Admin log-in of player 'Would-be' (" + std::to_string(IdOf(client)) +
+                       ") from 127.0.0.1 accepted.\n"));
 }
 
 TEST_F(ClientMessagesTest, KickAndBanComeOnlyFromAnAdministrator)
@@ -562,21 +585,10 @@ TEST_F(ClientMessagesTest, ShotTimersHoldAcrossTheTickWrap)
 TEST_F(ClientMessagesTest, AdministratorLogInIsHeldBackAfterThreeWrongPasswords)
 {
     g_pServer->SetAdminPassword("Secret");
-    // Sends one attempt and waits for its answer: true when it logged in.
     auto Attempt = [&](CPlayerClient& client, const std::string& strPassword) {
-        const size_t nBefore = ReplyLines(client).size();
-        client.Send(ID_ADMIN_LOGIN, Str32(strPassword));
-        EXPECT_TRUE(RunUntil([&] { return ReplyLines(client).size() > nBefore; }));
-        return ReplyLines(client).size() > nBefore &&
-               GetStr32At4(ReplyLines(client)[nBefore]->payload) == "*> Logged in as an admin. <*";
+        return AdminAttempt(client, strPassword);
     };
-    auto LimitLines = [&] {
-        const std::string strLog = m_Server.Log();
-        size_t nCount = 0;
-        for (size_t n = strLog.find("held back for"); n != std::string::npos; n = strLog.find("held back for", n + 1))
-            ++nCount;
-        return nCount;
-    };
+    auto LimitLines = [&] { return LogCount("held back for"); };
 
     // Within the limit the right password still logs in.
     CPlayerClient& admin = JoinedClient("Typo");
@@ -622,4 +634,57 @@ TEST_F(ClientMessagesTest, AdministratorLogInIsHeldBackAfterThreeWrongPasswords)
     EXPECT_TRUE(Attempt(again, "Secret"));
     EXPECT_TRUE(PlayerOf(again)->IsAdmin());
     EXPECT_EQ(LimitLines(), 1u);
+}
+
+// Guessing from many addresses: the limit's table full of held addresses (all
+// but one filled in place, the last by a real client from an address of its
+// own) gives up none of them. The held address is refused with the right
+// password however long a newcomer floods; the newcomer is refused
+// uncompared, and the log says so once. When the holds end both log in.
+TEST_F(ClientMessagesTest, AdministratorLogInHoldsEveryAddressWhenTheTableIsFull)
+{
+    g_pServer->SetAdminPassword("Secret");
+    CAdminLoginLimit& limit = g_pServer->GetAdminLoginLimit();
+    const std::string strNoRoom = " addresses are held back after wrong passwords.";
+
+    CPlayerClient& held = JoinedClient("Held", "127.0.1.1");
+    for (const char* szGuess : {"guess1", "guess2", "guess3"})
+        EXPECT_FALSE(AdminAttempt(held, szGuess));
+    EXPECT_TRUE(LogHas("from 127.0.1.1 held back for 60 seconds"));
+    for (u32 i = 0; i + 2 < CAdminLoginLimit::ADDRESS_RECORDS; ++i)
+    {
+        SLoginFailures player;
+        for (u8 n = 0; n < CAdminLoginLimit::MAX_WRONG; ++n)
+            limit.CountWrong(player, 10u | (i << 8), g_pServer->GetTicks()); // 10.x.y.0
+    }
+    CPlayerClient& last = JoinedClient("Last", "127.0.1.2");
+    for (const char* szGuess : {"guess1", "guess2", "guess3"})
+        EXPECT_FALSE(AdminAttempt(last, szGuess));
+    EXPECT_TRUE(LogHas("from 127.0.1.2 held back for 60 seconds"));
+    EXPECT_EQ(LogCount(strNoRoom), 0u);
+
+    CPlayerClient& newcomer = JoinedClient("Newcomer", "127.0.1.3");
+    EXPECT_FALSE(AdminAttempt(newcomer, "Secret"));
+    EXPECT_TRUE(LogHas("Admin log-in of player 'Newcomer' (" + std::to_string(IdOf(newcomer)) + ") from 127.0.1.3 refused: " +
+                       std::to_string(CAdminLoginLimit::ADDRESS_RECORDS) + strNoRoom + "\n"));
+    const size_t nBefore = ReplyLines(newcomer).size();
+    for (int i = 0; i < 100; ++i)
+        newcomer.Send(ID_ADMIN_LOGIN, Str32(i == 50 ? "Secret" : "guess" + std::to_string(i)));
+    ASSERT_TRUE(RunUntil([&] { return ReplyLines(newcomer).size() == nBefore + 100; }));
+    for (size_t i = nBefore; i < ReplyLines(newcomer).size(); ++i)
+        EXPECT_EQ(GetStr32At4(ReplyLines(newcomer)[i]->payload), "*> Failed to log in as an admin. <*");
+    EXPECT_FALSE(AdminAttempt(held, "Secret"));
+
+    m_Server.AdvanceTime(CAdminLoginLimit::HOLD_MS - 1);
+    EXPECT_FALSE(AdminAttempt(held, "Secret"));
+    EXPECT_FALSE(AdminAttempt(newcomer, "Secret"));
+    EXPECT_FALSE(PlayerOf(held)->IsAdmin() || PlayerOf(newcomer)->IsAdmin());
+    EXPECT_EQ(LogCount(strNoRoom), 1u);
+    EXPECT_EQ(LogCount(" accepted."), 0u);
+
+    m_Server.AdvanceTime(1);
+    EXPECT_TRUE(AdminAttempt(newcomer, "Secret"));
+    EXPECT_TRUE(AdminAttempt(held, "Secret"));
+    EXPECT_EQ(LogCount(" accepted."), 2u);
+    EXPECT_EQ(LogCount(strNoRoom), 1u);
 }

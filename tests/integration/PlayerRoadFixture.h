@@ -48,11 +48,12 @@ public:
     CPlayerClient(const CPlayerClient&) = delete;
     CPlayerClient& operator=(const CPlayerClient&) = delete;
 
-    // Connects with the empty join password (its single NUL byte); waits a
-    // bounded time for the library's acceptance.
-    bool Connect(u16 nPort)
+    // Connects with the empty join password (its single NUL byte) from a
+    // loopback address of its own choosing; waits a bounded time for the
+    // library's acceptance.
+    bool Connect(u16 nPort, const char* szHost = "127.0.0.1")
     {
-        RakNet::SocketDescriptor socket(0, "127.0.0.1");
+        RakNet::SocketDescriptor socket(0, szHost);
         if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
             return false;
         m_pPeer->SetTimeoutTime(1000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
@@ -191,11 +192,11 @@ protected:
         g_pServerFunctions = nullptr;
     }
 
-    CPlayerClient& NewClient()
+    CPlayerClient& NewClient(const char* szHost = "127.0.0.1")
     {
         m_Clients.push_back(std::make_unique<CPlayerClient>());
         CPlayerClient& client = *m_Clients.back();
-        EXPECT_TRUE(client.Connect(static_cast<u16>(m_Server.Port())));
+        EXPECT_TRUE(client.Connect(static_cast<u16>(m_Server.Port()), szHost)) << szHost;
         return client;
     }
 

@@ -1,6 +1,7 @@
 // The real zelk-server binary: banner and start lines, orderly shutdown on
 // each quit signal, the exit when its port is taken, the config mistakes it
-// reports, and a log file that keeps its lines when the process is killed.
+// reports, and a log file that keeps its lines when the process is killed,
+// also while a plugin holds a frame for ever.
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/TestClient.h"
@@ -379,9 +380,9 @@ TEST(ProcessStart, OverlongPluginListNamesWhatIsDropped)
     EXPECT_EQ(strLog.rfind(BANNER + strExpected + NO_WEAPONS, 0), 0u) << strLog;
 }
 
-// The log stream is flushed from the frame loop at most once a second: a
-// line logged while the server runs reaches the file within a second or so,
-// and a kill keeps it.
+// The log stream is flushed once a second by a thread of its own: a line
+// logged while the server runs reaches the file within a second or so, and a
+// kill keeps it.
 TEST(ProcessLog, LinesReachTheFileWhileRunningAndSurviveAKill)
 {
     TempDir dir;
@@ -406,4 +407,28 @@ TEST(ProcessLog, LinesReachTheFileWhileRunningAndSurviveAKill)
     const std::string strLog = dir.ReadFile("server_log.txt");
     EXPECT_EQ(strLog.rfind(BANNER, 0), 0u) << strLog;
     EXPECT_NE(strLog.find(strSweep), std::string::npos) << strLog;
+}
+
+// A plugin loops for ever inside the first frame: the frame loop never comes
+// back, yet the lines logged before and in that frame reach the file, and a
+// kill keeps them.
+TEST(ProcessLog, LinesReachTheFileWhileAFrameNeverEnds)
+{
+    TempDir dir;
+    AddTestPlugin(dir, "hang");
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nplugins hang\n");
+    ProcessRunner runner;
+    ASSERT_TRUE(runner.Start(dir.Path()));
+    const std::string strLine = "hang: looping for ever in the first frame\n";
+    EXPECT_TRUE(WaitForFileText(dir, "server_log.txt", strLine, START_TIMEOUT_MS)) << runner.Stdout();
+
+    ASSERT_TRUE(runner.Signal(SIGKILL));
+    ASSERT_TRUE(runner.WaitForExit(EXIT_TIMEOUT_MS));
+    EXPECT_EQ(runner.ExitCode(), 128 + SIGKILL) << "killed inside the frame";
+    const std::string strLog = dir.ReadFile("server_log.txt");
+    EXPECT_EQ(strLog.rfind(BANNER, 0), 0u) << strLog;
+    EXPECT_NE(strLog.find("Loaded plugin: hang"), std::string::npos) << strLog;
+    EXPECT_NE(strLog.find(strLine), std::string::npos) << strLog;
+    EXPECT_EQ(runner.Stderr(), "");
 }

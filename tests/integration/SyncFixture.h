@@ -38,9 +38,9 @@ protected:
         PluginRoadTest::TearDown();
     }
 
-    CPlayerClient& JoinedClient(const std::string& strName)
+    CPlayerClient& JoinedClient(const std::string& strName, const char* szHost = "127.0.0.1")
     {
-        CPlayerClient& client = NewClient();
+        CPlayerClient& client = NewClient(szHost);
         client.Send(ID_JOIN_REQUEST, JoinRequest(strName));
         EXPECT_TRUE(RunUntil([&] { return client.Find(ID_JOIN_ACCEPTED) != nullptr; }));
         for (u32 i = 0; i < CPlayerPool::MAX_PLAYERS; ++i)

@@ -486,6 +486,16 @@ TEST_F(VehicleTest, RespawnTimersCompareElapsedTime)
     m_Server.AdvanceTime(60000);
     Settle(3);
     EXPECT_EQ(g_Orders.respawned.count(1), 1u);
+
+    // Long unused without an idle time, then given a short one: it respawns
+    // in the next frame, not at its next check up to 500 ms on.
+    F()->SetVehicleIdleRespawnTimer(1, 0);
+    m_Server.AdvanceTime(10000);
+    Settle(3);
+    g_Orders.respawned.clear();
+    F()->SetVehicleIdleRespawnTimer(1, 1000);
+    Settle(1);
+    EXPECT_EQ(g_Orders.respawned.count(1), 1u);
 }
 
 // A plugin deletes the vehicle inside each of its events: the entry answers 0

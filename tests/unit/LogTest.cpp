@@ -1,16 +1,19 @@
-// LogPrintf (511-character lines to the console and the log) and CopyString
-// (bounded, always terminated).
+// LogPrintf (511-character lines to the console and the log), the log's
+// flusher thread and CopyString (bounded, always terminated).
+#include "core/CLogFlusher.h"
 #include "core/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -59,10 +62,10 @@ TEST_F(LogTest, FormatEndingInNewlineGivesEmptyLine)
     EXPECT_EQ(ReadWhole(m_pFile), "Port 8192\n\n");
 }
 
-// The frame loop's flush: each line stays a buffered write, and what is
-// buffered reaches the file at the first call and then at most once per
-// 1000 ms of frame ticks (wrap-safe).
-TEST(LogFlush, ReachesTheFileAtMostOncePerSecond)
+// The flusher: each line stays a buffered write until the flusher's own
+// thread hands it to the file, a second or so later, whatever the main
+// thread does meanwhile; after Stop the stream may be closed.
+TEST(LogFlush, LinesReachTheFileFromTheFlusherThread)
 {
     char szPath[] = "/tmp/zelk-log-flush-XXXXXX";
     const int nDescriptor = mkstemp(szPath);
@@ -75,17 +78,21 @@ TEST(LogFlush, ReachesTheFileAtMostOncePerSecond)
         std::ifstream file(szPath);
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
+    const auto waitFor = [&](const std::string& strExpected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (onDisk() != strExpected && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return onDisk();
+    };
     testing::internal::CaptureStdout();
-    const u32 nStart = 0xFFFFFF00u; // the tick wraps within the test
     LogPrintf("one");
     EXPECT_EQ(onDisk(), "") << "a line alone is not flushed";
-    FlushLogFileEverySecond(nStart);
-    EXPECT_EQ(onDisk(), "one\n");
+    CLogFlusher flusher;
+    flusher.Start(g_pLogFile);
+    EXPECT_EQ(waitFor("one\n"), "one\n");
     LogPrintf("two");
-    FlushLogFileEverySecond(nStart + 999);
-    EXPECT_EQ(onDisk(), "one\n");
-    FlushLogFileEverySecond(nStart + 1000);
-    EXPECT_EQ(onDisk(), "one\ntwo\n");
+    EXPECT_EQ(waitFor("one\ntwo\n"), "one\ntwo\n");
+    flusher.Stop();
     testing::internal::GetCapturedStdout();
     std::fclose(g_pLogFile);
     g_pLogFile = nullptr;

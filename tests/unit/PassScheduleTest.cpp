@@ -1,8 +1,9 @@
 // CPassSchedule against a plain model that keeps each entry's earliest asked
 // deadline on an unwrapped 64-bit clock: every pass must gather exactly the
 // entries due by then, newest first, over frames that share a tick, gaps
-// longer than the wheel, deadlines a few wheel turns ahead, the wrap of the
-// 32-bit tick, entries destroyed while waiting and ones asked for mid-pass.
+// longer than the wheel, deadlines a few wheel turns ahead or already reached,
+// the wrap of the 32-bit tick, entries destroyed while waiting and ones asked
+// for mid-pass.
 #include "entities/CPassSchedule.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ void RunModel(u32 nSeed, u64 nStart)
                 e.bSoon = true;
                 continue;
             }
-            const u64 nDeadline = nNow + 1 + rng() % (rng() % 2 ? 400 : 5000);
+            // Now and then one already reached: on this pass's tick or behind.
+            const u64 nDeadline = rng() % 8 == 0 ? nNow - rng() % 3000 : nNow + 1 + rng() % (rng() % 2 ? 400 : 5000);
             schedule.VisitAt(e.node, static_cast<u32>(nDeadline), static_cast<u32>(nNow));
             if (!e.bTimed || nDeadline < e.nDueAt)
                 e.nDueAt = nDeadline;
@@ -92,9 +94,19 @@ void RunModel(u32 nSeed, u64 nStart)
                 pEntry->bTimed = false;
                 if (rng() % 5 != 0)
                     continue;
+                SEntry& other = *entries[rng() % ENTRIES];
+                if (rng() % 3 == 0)
+                {
+                    // A deadline reached mid-pass: the next pass, unless the
+                    // entity is still due in this one.
+                    schedule.VisitAt(other.node, static_cast<u32>(nNow - rng() % 100), static_cast<u32>(nNow));
+                    const bool bDueNow = std::find(expected.begin(), expected.end(), &other) != expected.end() &&
+                                         std::find(gathered.begin(), gathered.end(), &other) == gathered.end();
+                    other.bSoon = other.bSoon || !bDueNow;
+                    continue;
+                }
                 // Asked for mid-pass: in this pass when the walk has not got
                 // there yet, else in the next one.
-                SEntry& other = *entries[rng() % ENTRIES];
                 schedule.VisitSoon(other.node);
                 if (other.node.nRank < pEntry->node.nRank)
                 {
@@ -129,4 +141,34 @@ TEST(PassScheduleTest, EveryPassGathersWhatIsDueNewestFirstAcrossGapsAndTheTickW
         if (HasFatalFailure())
             return;
     }
+}
+
+// A rule further ahead than half a wrap of the tick is asked for on the way:
+// one visit at the furthest deadline the schedule reads, none before, and the
+// rule's own tick after that.
+TEST(PassScheduleTest, ADeadlineBeyondHalfAWrapIsVisitedOnTheWay)
+{
+    CPassSchedule<SEntry> schedule;
+    SEntry entry;
+    schedule.Attach(&entry, entry.node);
+    const u32 nStart = 0xFFFFFF00u;
+    const u64 nRule = 3000000000ull;
+    schedule.VisitAt(entry.node, PassDeadline(nStart, nRule), nStart);
+    auto Visits = [&](u32 nNow) {
+        std::vector<SEntry*> gathered;
+        if (schedule.BeginPass(nNow))
+        {
+            while (SEntry* pEntry = schedule.TakeDue())
+                gathered.push_back(pEntry);
+            schedule.EndPass();
+        }
+        return gathered.size();
+    };
+    EXPECT_EQ(Visits(nStart + 1), 0u);
+    EXPECT_EQ(Visits(nStart + PASS_MAX_AHEAD_MS - 1), 0u);
+    EXPECT_EQ(Visits(nStart + PASS_MAX_AHEAD_MS), 1u);
+    const u32 nNow = nStart + PASS_MAX_AHEAD_MS;
+    schedule.VisitAt(entry.node, PassDeadline(nNow, nRule - PASS_MAX_AHEAD_MS), nNow);
+    EXPECT_EQ(Visits(static_cast<u32>(nStart + nRule - 1)), 0u);
+    EXPECT_EQ(Visits(static_cast<u32>(nStart + nRule)), 1u);
 }

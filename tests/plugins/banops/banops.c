@@ -3,7 +3,8 @@
  * server. On the first server frame it reads "banops.cfg" in the working
  * folder, one operation a line ("ban ADDRESS" or "unban ADDRESS"), runs each
  * and logs "[banops] <op> <address> -> <result>, banned <IsIPBanned>", then
- * "[banops] done".
+ * "[banops] done". "remove FILE" deletes a file of the folder in between, as
+ * an operator would by hand (its result is that of remove()).
  */
 #include "zelkplugin.h"
 
@@ -30,6 +31,8 @@ static void OnServerFrame(float elapsedSeconds)
             nResult = s_pFunctions->BanIP(szAddress);
         else if (strcmp(szOperation, "unban") == 0)
             nResult = s_pFunctions->UnbanIP(szAddress);
+        else if (strcmp(szOperation, "remove") == 0)
+            nResult = remove(szAddress);
         s_pFunctions->LogMessage("[banops] %s %s -> %d, banned %d", szOperation, szAddress, nResult,
                                  s_pFunctions->IsIPBanned(szAddress));
     }
