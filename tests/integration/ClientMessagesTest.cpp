@@ -7,6 +7,7 @@
 #include "entities/CVehicle.h"
 #include "entities/CVehiclePool.h"
 #include "net/ClientHandlers.h"
+#include "support/TextCount.h"
 
 #include <cmath>
 #include <limits>
@@ -570,13 +571,7 @@ TEST_F(ClientMessagesTest, AdministratorLogInIsHeldBackAfterThreeWrongPasswords)
         return ReplyLines(client).size() > nBefore &&
                GetStr32At4(ReplyLines(client)[nBefore]->payload) == "*> Logged in as an admin. <*";
     };
-    auto LimitLines = [&] {
-        const std::string strLog = m_Server.Log();
-        size_t nCount = 0;
-        for (size_t n = strLog.find("held back for"); n != std::string::npos; n = strLog.find("held back for", n + 1))
-            ++nCount;
-        return nCount;
-    };
+    auto LimitLines = [&] { return CountOf(m_Server.Log(), "held back for"); };
 
     // Within the limit the right password still logs in.
     CPlayerClient& admin = JoinedClient("Typo");

@@ -3,6 +3,7 @@
 // reports, and a log file that keeps its lines when the process is killed.
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TestClient.h"
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,14 +144,6 @@ bool WaitForFileText(const TempDir& dir, const std::string& strName, const std::
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-size_t CountOf(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
 }
 
 struct StartMistake
@@ -451,6 +445,47 @@ TEST(ProcessStart, UnreadableValuesSayWhatTheyKeep)
                                     warning("adminpass") + "Keeping 'adminpass' empty\n";
     EXPECT_EQ(strLog.rfind(BANNER + strExpected + NO_WEAPONS, 0), 0u) << strLog;
     EXPECT_EQ(strLog.find("hunter2"), std::string::npos) << strLog;
+}
+
+// Start-up says what the store holds, and names once each file it leaves out
+// for its size, its name's length or its kind; a store read in well under the
+// progress interval writes no progress line.
+TEST(ProcessStart, StoreTotalsAndSkippedFilesAreLogged)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("store/sub"));
+    dir.WriteFile("store/a.txt", "alpha");
+    dir.WriteFile("store/sub/b.txt", "beta");
+    ASSERT_EQ(mkfifo(dir.File("store/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("missing", dir.File("store/dangling").c_str()), 0);
+    const std::string strLongName(128, 'n');
+    dir.WriteFile("store/" + strLongName, "long");
+    // The server reads "./store": the first folder whose path from there is
+    // 260 characters or more is skipped.
+    std::string strDeep = "./store";
+    while (strDeep.size() < 260)
+        strDeep += "/dddddddddddddddddddddddd";
+    std::filesystem::create_directories(dir.File(strDeep));
+    // 2 GiB without writing them: the file is sparse.
+    {
+        std::ofstream big(dir.File("store/big.bin"), std::ios::binary);
+        ASSERT_TRUE(big);
+    }
+    std::filesystem::resize_file(dir.File("store/big.bin"), 0x80000000ull);
+    dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\n");
+    const std::string strLog = StartAndStop(dir);
+
+    const std::string strTooDeep = strDeep.substr(std::string("./store/").size());
+    for (const std::string& strLine :
+         {std::string("[STORE] 'big.bin' skipped: it is 2 GiB or larger.\n"),
+          std::string("[STORE] 'dangling' skipped: it is no regular file (a FIFO, socket, device or dangling link).\n"),
+          "[STORE] '" + strLongName + "' skipped: its name is longer than 127 characters.\n",
+          std::string("[STORE] 'pipe' skipped: it is no regular file (a FIFO, socket, device or dangling link).\n"),
+          "[STORE] '" + strTooDeep + "' skipped: its path is longer than 259 characters.\n"})
+        EXPECT_EQ(CountOf(strLog, strLine), 1u) << strLine << strLog;
+    EXPECT_EQ(CountOf(strLog, "[STORE] 2 files, 9 bytes, read in "), 1u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "skipped"), 5u) << strLog;
+    EXPECT_EQ(strLog.find("Reading the store"), std::string::npos) << strLog;
 }
 
 // The log stream is flushed from the frame loop at most once a second: a
