@@ -314,7 +314,8 @@ void CServer::Process()
     }
 
     // Rebuilt only when something it holds has changed; whatever changed it
-    // in this frame is published now, as before.
+    // in this frame, running or not, is published now, as the frame's last
+    // step, so the next query answers with it.
     if (m_bQuerySnapshotStale)
     {
         m_bQuerySnapshotStale = 0;
