@@ -192,7 +192,9 @@ TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
     const u32 nNew = pNewEvent->nPlayer;
     EXPECT_TRUE(m_pNetwork->IsConnected(nNew));
     if (nNew != nOld)
+    {
         EXPECT_FALSE(m_pNetwork->IsConnected(nOld));
+    }
 
     RakNet::BitStream chat;
     CNetwork::EncodeMessageId(&chat, ID_CHAT);
@@ -233,7 +235,9 @@ TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
     for (size_t i = nFrom; i < g_SlotEvents.size(); ++i)
     {
         if (g_SlotEvents[i].nHandler == 145)
+        {
             EXPECT_EQ(&g_SlotEvents[i], pClosed) << "a closing message for slot " << g_SlotEvents[i].nPlayer;
+        }
     }
     pNew->Shutdown(0);
     RakNet::RakPeerInterface::DestroyInstance(pNew);
