@@ -129,6 +129,7 @@ CServer::CServer()
     // No built-in administrator password: while empty, log-ins are refused.
     m_szAdminPassword[0] = '\0';
     m_szPlugins[0] = '\0';
+    m_bPluginsCutInName = 0;
     m_szBindHost[0] = '\0';
     m_bRunning = 0;
     std::memset(m_nProfiler, 0, sizeof(m_nProfiler));
@@ -140,7 +141,7 @@ CServer::CServer()
     // 3. The plugins named in the configuration; their init entries run
     // now, while g_pServer is still null.
     if (g_pPluginManager)
-        g_pPluginManager->LoadConfiguredPlugins(m_szPlugins);
+        g_pPluginManager->LoadConfiguredPlugins(m_szPlugins, m_bPluginsCutInName != 0);
     // 4. The key binds: no network yet, so nobody is told.
     CKeyBinds::RemoveAll();
     // 5. The store catalogue and the custom weapon definitions read from it.
@@ -313,7 +314,8 @@ void CServer::Process()
     }
 
     // Rebuilt only when something it holds has changed; whatever changed it
-    // in this frame is published now, as before.
+    // in this frame, running or not, is published now, as the frame's last
+    // step, so the next query answers with it.
     if (m_bQuerySnapshotStale)
     {
         m_bQuerySnapshotStale = 0;

@@ -235,6 +235,19 @@ public:
 private:
     void SweepSilentConnections();
 
+    // What a line does to the plugins setting, for ReadConfig to report.
+    struct SPluginsCut
+    {
+        // The line set the plugins setting.
+        bool bStored = false;
+        // The names of the value that the setting has no room for, inside
+        // the line (a name the limit falls in is dropped whole).
+        const char* pDropped = nullptr;
+        u32 nDropped = 0;
+    };
+    void ApplyConfigLine(const char* szLine, SPluginsCut& cut);
+    void WarnConfigKept(const char* szKey) const;
+
     // Settings.
     i32 m_nMaxPlayers;
     i32 m_nPort;
@@ -245,6 +258,8 @@ private:
     char m_szAdminPassword[64];
     char m_szPlugins[256];
     char m_szBindHost[64];
+    // The plugins setting ends in the head of a longer name: not loaded.
+    u8 m_bPluginsCutInName;
 
     u8 m_bRunning;
 

@@ -6,11 +6,13 @@
 #include "core/Log.h"
 #include "shared/network/CNetwork.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -52,10 +54,40 @@ void WarnConfigUnreadable(const char* szPath, int nError)
     LogPrintf("Warning: could not read config file '%s': %s\n", szPath, std::strerror(nError));
 }
 
-// In the loader's words: the cut tail never becomes a plugin name.
-void WarnPluginsDropped(const char* szDropped)
+bool IsNameSeparator(char c)
 {
-    LogPrintf("Plugin list in config cut to 255 characters, dropped: %s\n", szDropped);
+    return c == ' ' || c == '\t';
+}
+
+// The names of a plugins line that never reach the setting, in one line; a
+// run of separators in front of them says nothing.
+void WarnPluginsDropped(const std::string& strDropped)
+{
+    const size_t nFirst = strDropped.find_first_not_of(" \t");
+    if (nFirst != std::string::npos)
+        LogPrintf("Plugin list in config cut to 255 characters, dropped: %s\n", strDropped.c_str() + nFirst);
+}
+
+/*
+==================
+WholeNamesLength
+
+How much of a value fits the setting as whole names: a name that the limit
+falls in is left out whole, or the server would load its head, a library
+nobody named. A limit that falls on a separator, or right after one, cuts no
+name.
+==================
+*/
+size_t WholeNamesLength(const char* szValue, size_t nLength, size_t nLimit)
+{
+    if (nLength <= nLimit || nLimit == 0)
+        return nLength;
+    if (IsNameSeparator(szValue[nLimit]) || IsNameSeparator(szValue[nLimit - 1]))
+        return nLimit;
+    size_t nStart = nLimit - 1;
+    while (nStart > 0 && !IsNameSeparator(szValue[nStart - 1]))
+        --nStart;
+    return nStart;
 }
 
 // True when the line's first word is the key "plugins".
@@ -134,6 +166,16 @@ void CServer::ReadConfig(const char* szPath)
     char szLine[CONFIG_LINE_SIZE];
     // Set while the pieces of an over-long "plugins" line come in.
     bool bInPluginsLine = false;
+    // The setting holds its line up to the end of the last piece, so the
+    // next piece may go on with its last name.
+    bool bPluginsOpen = false;
+    // What the plugins line leaves out, named in one line at its end; the
+    // log line holds no more than one read anyway.
+    std::string strDropped;
+    const auto keepDropped = [&strDropped](const char* pText, size_t nLength) {
+        if (strDropped.size() < CONFIG_LINE_SIZE)
+            strDropped.append(pText, std::min(nLength, CONFIG_LINE_SIZE - strDropped.size()));
+    };
     while (std::fgets(szLine, sizeof(szLine), pFile))
     {
         // The line end, and a carriage return before it, are not part of it.
@@ -143,16 +185,43 @@ void CServer::ReadConfig(const char* szPath)
             szLine[--nLength] = '\0';
         if (nLength > 0 && szLine[nLength - 1] == '\r')
             szLine[--nLength] = '\0';
+        const bool bPluginsPiece = IsPluginsLine(szLine);
         // A later piece of a plugins line is read as a line of its own; the
         // names in it never reach the plugins setting.
-        if (bInPluginsLine && nLength > 0)
-            WarnPluginsDropped(szLine);
-        else if (!bInPluginsLine)
-            bInPluginsLine = IsPluginsLine(szLine);
-        ParseConfigLine(szLine);
+        if (bInPluginsLine && !bPluginsPiece)
+        {
+            // A name split between the pieces: its head in the setting is no
+            // name that was written.
+            const size_t nStored = std::strlen(m_szPlugins);
+            if (bPluginsOpen && nLength > 0 && !IsNameSeparator(szLine[0]) && nStored > 0 &&
+                !IsNameSeparator(m_szPlugins[nStored - 1]))
+            {
+                size_t nHead = nStored;
+                while (nHead > 0 && !IsNameSeparator(m_szPlugins[nHead - 1]))
+                    --nHead;
+                keepDropped(m_szPlugins + nHead, nStored - nHead);
+                m_bPluginsCutInName = 1;
+            }
+            keepDropped(szLine, nLength);
+        }
+        else
+        {
+            bInPluginsLine = bPluginsPiece;
+        }
+        SPluginsCut cut;
+        ApplyConfigLine(szLine, cut);
+        if (cut.pDropped)
+            keepDropped(cut.pDropped, cut.nDropped);
+        bPluginsOpen = cut.bStored && !cut.pDropped && !bLineEnds;
         if (bLineEnds)
+        {
+            WarnPluginsDropped(strDropped);
+            strDropped.clear();
             bInPluginsLine = false;
+        }
     }
+    // The last line may end without a line end.
+    WarnPluginsDropped(strDropped);
     // A folder opens, and its first read fails.
     if (std::ferror(pFile))
         WarnConfigUnreadable(szPath, errno);
@@ -167,6 +236,22 @@ The keys are tried in a fixed order; the first equal one decides.
 ==================
 */
 void CServer::ParseConfigLine(const char* szLine)
+{
+    SPluginsCut cut;
+    ApplyConfigLine(szLine, cut);
+    if (cut.pDropped)
+        WarnPluginsDropped(std::string(cut.pDropped, cut.nDropped));
+}
+
+/*
+==================
+CServer::ApplyConfigLine
+
+ParseConfigLine's work; what a plugins line leaves out is handed back, so
+that ReadConfig can name it in one line with the pieces that follow.
+==================
+*/
+void CServer::ApplyConfigLine(const char* szLine, SPluginsCut& cut)
 {
     if (!szLine)
         return;
@@ -222,19 +307,23 @@ void CServer::ParseConfigLine(const char* szLine)
         if (nValueLength == 0)
         {
             WarnConfig(key.szName);
+            WarnConfigKept(key.szName);
             return;
         }
         const size_t nCopy = nValueLength < key.nFieldSize - 1 ? nValueLength : key.nFieldSize - 1;
         std::memcpy(key.pField, szValue, nCopy);
         key.pField[nCopy] = '\0';
-        // A cut name list loads other plugins than those written.
-        if (key.pField == m_szPlugins && nCopy < nValueLength)
+        // The setting keeps what fits; only whole names of it are loaded.
+        if (key.pField == m_szPlugins)
         {
-            char szDropped[CONFIG_LINE_SIZE];
-            const size_t nDropped = nValueLength - nCopy < sizeof(szDropped) - 1 ? nValueLength - nCopy : sizeof(szDropped) - 1;
-            std::memcpy(szDropped, szValue + nCopy, nDropped);
-            szDropped[nDropped] = '\0';
-            WarnPluginsDropped(szDropped);
+            const size_t nWhole = WholeNamesLength(szValue, nValueLength, nCopy);
+            m_bPluginsCutInName = nWhole < nCopy ? 1 : 0;
+            cut.bStored = true;
+            if (nWhole < nValueLength)
+            {
+                cut.pDropped = szValue + nWhole;
+                cut.nDropped = static_cast<u32>(nValueLength - nWhole);
+            }
         }
         return;
     }
@@ -242,20 +331,79 @@ void CServer::ParseConfigLine(const char* szLine)
     if (EqualsIgnoreCase(szKey, "maxplayers"))
     {
         i32 nValue = 0;
-        if (ReadConfigInteger(szValue, nValue))
+        const bool bRead = ReadConfigInteger(szValue, nValue);
+        if (bRead)
             m_nMaxPlayers = nValue;
         else
             WarnConfig("maxplayers");
         m_nMaxPlayers = ClampMaxPlayers(m_nMaxPlayers);
+        if (!bRead)
+            WarnConfigKept("maxplayers");
         return;
     }
     if (EqualsIgnoreCase(szKey, "port"))
     {
         i32 nValue = 0;
         if (ReadConfigInteger(szValue, nValue))
+        {
             m_nPort = nValue;
+        }
         else
+        {
             WarnConfig("port");
+            WarnConfigKept("port");
+        }
+    }
+}
+
+/*
+==================
+CServer::WarnConfigKept
+
+Follows a key's warning: the value the server goes on with, which otherwise
+nobody sees until a client fails to find the server. Passwords are not
+written into the log.
+==================
+*/
+void CServer::WarnConfigKept(const char* szKey) const
+{
+    if (std::strcmp(szKey, "maxplayers") == 0)
+    {
+        LogPrintf("Keeping 'maxplayers' at %d", m_nMaxPlayers);
+        return;
+    }
+    if (std::strcmp(szKey, "port") == 0)
+    {
+        LogPrintf("Keeping 'port' at %d", m_nPort);
+        return;
+    }
+    struct KeptText
+    {
+        const char* szName;
+        const char* szValue;
+        bool bSecret;
+    };
+    const KeptText texts[] = {
+        {"servername", m_szServerName, false},
+        {"mapname", m_szMapName, false},
+        {"gamemode", m_szGameMode, false},
+        {"password", m_szPassword, true},
+        {"plugins", m_szPlugins, false},
+        {"bindhost", m_szBindHost, false},
+        {"adminpass", m_szAdminPassword, true},
+        {"version", m_szVersion, false},
+    };
+    for (const KeptText& text : texts)
+    {
+        if (std::strcmp(szKey, text.szName) != 0)
+            continue;
+        if (text.szValue[0] == '\0')
+            LogPrintf("Keeping '%s' empty", text.szName);
+        else if (text.bSecret)
+            LogPrintf("Keeping '%s' as set before (not shown)", text.szName);
+        else
+            LogPrintf("Keeping '%s' as '%s'", text.szName, text.szValue);
+        return;
     }
 }
 

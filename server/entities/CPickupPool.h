@@ -1,5 +1,5 @@
 // CPickupPool: the 2000 pickup slots, one key serial per slot, and the live
-// live list (new pickups at the tail). The per-frame pass visits only the
+// list (new pickups at the tail). The per-frame pass visits only the
 // pickups with a re-show due, newest first.
 #pragma once
 

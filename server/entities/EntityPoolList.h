@@ -1,7 +1,7 @@
 // What the object and pickup pools share: the live list of entity nodes
 // (pOwner, pNext, pPrev, around a head that links to itself when empty), the
-// per-frame pass over the entities it schedules and the shutdown sweep of the slots. Each pool keeps
-// its own slots, ids and closing flag.
+// per-frame pass over the entities it schedules and the shutdown sweep of
+// the slots. Each pool keeps its own slots, ids and closing flag.
 #pragma once
 
 #include "shared/Types.h"

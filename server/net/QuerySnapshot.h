@@ -1,7 +1,9 @@
 // QuerySnapshot: the values the server-query responder answers with. The main
-// thread publishes a fresh copy at the end of every frame; the responder, on a
-// thread of the network library, reads one consistent copy. Both go through
-// the snapshot's lock.
+// thread publishes one before the network starts, and then a fresh copy at
+// the end of each frame in which something it holds has changed
+// (CServer::MarkQuerySnapshotStale); the responder, on a thread of the
+// network library, reads one consistent copy. Both go through the snapshot's
+// lock.
 #pragma once
 
 #include "shared/Types.h"

@@ -300,7 +300,8 @@ private:
     // What the pool's pass over every player reads in every frame, first and
     // together, so that a player with nothing to do in a frame costs one
     // cache line (the class is aligned to one): the list link to the next
-    // player, and the fields each step of Process tests before it acts.
+    // player, and the fields each step of Process tests before it acts, up
+    // to m_nEntryTimeout (CPlayer::Process asserts that they fit).
     CPlayerListNode m_ListNode;
     u32 m_nLastActivity = 0;
     u32 m_nFarMarkerTime = 0;
@@ -314,6 +315,8 @@ private:
     // deadline that wraps to 0 still runs out.
     u32 m_nEntryStart = 0;
     u32 m_nEntryTimeout = 0;
+    // Past the first line: the pass reads it only while m_bEntryHold is on,
+    // for a moment after a seat change.
     u32 m_nHoldDeadline = 0;
 
     // Identity and links.

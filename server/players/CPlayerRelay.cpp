@@ -19,6 +19,8 @@
 
 #include "BitStream.h"
 
+#include <cstddef>
+
 namespace
 {
 constexpr u32 FAR_MARKER_INTERVAL_MS = 1500;
@@ -48,6 +50,14 @@ relayed in this frame.
 */
 void CPlayer::Process()
 {
+    // What this pass reads every frame lies in the first cache line; the
+    // layout of a class with a virtual base is the platform ABI's, which
+    // offsetof reads correctly here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(alignof(CPlayer) == 64 && offsetof(CPlayer, m_nEntryTimeout) + sizeof(m_nEntryTimeout) <= 64,
+                  "the player pass's fields leave the first cache line");
+#pragma GCC diagnostic pop
     const u32 nNow = g_pServer->GetTicks();
 
     if (IsEntryExpired(nNow))

@@ -54,19 +54,20 @@ exactly as written.
 */
 void CPluginManager::LoadPlugins(const char* szList)
 {
-    LoadPluginList(szList, false);
+    LoadPluginList(szList, false, false);
 }
 
 /*
 ==================
 CPluginManager::LoadConfiguredPlugins
 
-An operator's list: what the name rules change is said.
+An operator's list: what the name rules change is said, and a name that the
+setting's limit cut is not loaded as the fragment left of it.
 ==================
 */
-void CPluginManager::LoadConfiguredPlugins(const char* szList)
+void CPluginManager::LoadConfiguredPlugins(const char* szList, bool bLastNameCut)
 {
-    LoadPluginList(szList, true);
+    LoadPluginList(szList, true, bLastNameCut);
 }
 
 /*
@@ -77,7 +78,7 @@ Names are compared as the paths they load: the file system's names are
 case-sensitive, so "Name" and "name" are two libraries.
 ==================
 */
-void CPluginManager::LoadPluginList(const char* szList, bool bConfigured)
+void CPluginManager::LoadPluginList(const char* szList, bool bConfigured, bool bLastNameCut)
 {
     if (!szList)
         return;
@@ -92,7 +93,11 @@ void CPluginManager::LoadPluginList(const char* szList, bool bConfigured)
         const char c = *p;
         if (c == ' ' || c == '\t' || c == '\0')
         {
-            if (nLength > 0)
+            if (nLength > 0 && c == '\0' && bLastNameCut)
+            {
+                nLength = 0;
+            }
+            else if (nLength > 0)
             {
                 szName[nLength] = '\0';
                 char szPath[PATH_SIZE];

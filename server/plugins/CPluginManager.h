@@ -43,8 +43,11 @@ public:
     // The plugins line of server.cfg: as LoadPlugins, but a name cut to its
     // 31 characters is reported, and a name whose library path came earlier
     // in the list is skipped with a line (the one library image would run
-    // its init twice and share its state between two plugin ids).
-    void LoadConfiguredPlugins(const char* szList);
+    // its init twice and share its state between two plugin ids). With
+    // bLastNameCut the list's last name is the head of a longer one that the
+    // setting had no room for: it names no library anybody wrote, and is not
+    // loaded (the config reader has named it among the dropped).
+    void LoadConfiguredPlugins(const char* szList, bool bLastNameCut = false);
     u32 LoadPlugin(const char* szName);
 
     i32 GetPluginCount() const { return m_nPluginCount; }
@@ -129,7 +132,7 @@ public:
     void RaisePlayerNameChange(IRefCounter* pPlayer, i32 nPlayerId, const char* szOldName, const char* szNewName);
 
 private:
-    void LoadPluginList(const char* szList, bool bConfigured);
+    void LoadPluginList(const char* szList, bool bConfigured, bool bLastNameCut);
 
     // The locking kinds; each calls the slot of every plugin that filled it,
     // in load order, and combines the results by eRule. Defined in

@@ -28,6 +28,10 @@ public:
 
     // Logs each folder link that the scan does not follow.
     void OnFolderLoopSkipped(const char* szName) override;
+    // Logs each file left out for its size, its name's length or its kind.
+    void OnFileSkipped(const char* szName, EStoreSkip eReason) override;
+    // A progress line every few seconds of a long scan.
+    void OnScanProgress(u32 nFiles, u64 nBytes) override;
     // The change mark of a known hash's file, null for an unknown hash; it
     // lives as long as the catalogue.
     CStoreFileMark* GetMark(const u8 aHash[SHA1_SIZE]);
@@ -35,8 +39,16 @@ public:
     // and not yet reported; each is given once.
     void TakeUnreportedChanges(std::vector<const char*>& names);
 
+    // Time between two progress lines of the scan.
+    static constexpr u32 SCAN_PROGRESS_INTERVAL_MS = 5000;
+
 private:
     u32 m_nNameCount = 0;
+    // Start-up's scan: when it began, and its last progress line.
+    u32 m_nScanStart = 0;
+    u32 m_nLastProgress = 0;
+    // Anything seen at all: an empty store keeps start-up quiet.
+    bool m_bSkippedAny = false;
     // Marks set on the read thread that the main thread has yet to log.
     std::atomic<u32> m_nUnreported{0};
     // One per slot, made with the catalogue and never added to or removed.

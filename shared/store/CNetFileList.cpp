@@ -104,7 +104,8 @@ CNetFileList::~CNetFileList()
 
 /*
 ==================
-CNetFileList::CreateSlot / CreateSlotInstance / OnInstanceRemoved / OnFolderLoopSkipped
+CNetFileList::CreateSlot / CreateSlotInstance / OnInstanceRemoved / OnFolderLoopSkipped / OnFileSkipped /
+OnScanProgress
 ==================
 */
 CNetFileSlot* CNetFileList::CreateSlot(const u8 aHash[SHA1_SIZE])
@@ -122,6 +123,14 @@ void CNetFileList::OnInstanceRemoved(const char* szName)
 }
 
 void CNetFileList::OnFolderLoopSkipped(const char* szName)
+{
+}
+
+void CNetFileList::OnFileSkipped(const char* szName, EStoreSkip eReason)
+{
+}
+
+void CNetFileList::OnScanProgress(u32 nFiles, u64 nBytes)
 {
 }
 
@@ -170,9 +179,12 @@ void CNetFileList::ScanDirectory(const char* szFolder, const char* szPrefix)
     {
         const char* szName = iterator.GetName();
         const std::string strPath = std::string(szFolder) + "/" + szName;
-        if (strPath.size() >= MAX_PATH_SIZE)
-            continue;
         const std::string strRelative = std::string(szPrefix) + szName;
+        if (strPath.size() >= MAX_PATH_SIZE)
+        {
+            OnFileSkipped(strRelative.c_str(), EStoreSkip::PathTooLong);
+            continue;
+        }
 
         if (iterator.IsDirectory())
         {
@@ -189,15 +201,27 @@ void CNetFileList::ScanDirectory(const char* szFolder, const char* szPrefix)
             m_DescentPath.pop_back();
             continue;
         }
-        if (!iterator.IsRegularFile() || strRelative.size() >= STORE_NAME_SIZE)
+        if (!iterator.IsRegularFile())
+        {
+            OnFileSkipped(strRelative.c_str(), EStoreSkip::NotRegularFile);
             continue;
+        }
+        if (strRelative.size() >= STORE_NAME_SIZE)
+        {
+            OnFileSkipped(strRelative.c_str(), EStoreSkip::NameTooLong);
+            continue;
+        }
 
         u8 aHash[SHA1_SIZE];
         u8* pData = nullptr;
         u32 nSize = 0;
-        if (!ReadAndHash(strPath.c_str(), aHash, pData, nSize))
+        const EReadResult eRead = ReadAndHash(strPath.c_str(), aHash, pData, nSize);
+        if (eRead == EReadResult::TooLarge)
+            OnFileSkipped(strRelative.c_str(), EStoreSkip::TooLarge);
+        if (eRead != EReadResult::Read)
             continue;
         AddFile(aHash, strRelative.c_str(), pData, nSize);
+        OnScanProgress(++m_nFilesRead, m_nBytesRead);
     }
 }
 
@@ -209,17 +233,19 @@ Hashes while reading. Only when the catalogue keeps contents is the whole
 file held, in a buffer that AddFile then owns.
 ==================
 */
-bool CNetFileList::ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pData, u32& nSize)
+CNetFileList::EReadResult CNetFileList::ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pData, u32& nSize)
 {
     pData = nullptr;
     FILE* pFile = std::fopen(szPath, "rb");
     if (!pFile)
-        return false;
+        return EReadResult::Failed;
     bool bOk = false;
+    bool bTooLarge = false;
     if (fseeko(pFile, 0, SEEK_END) == 0)
     {
         const i64 nLength = static_cast<i64>(ftello(pFile));
-        if (nLength >= 0 && nLength <= MAX_STORE_FILE_SIZE && fseeko(pFile, 0, SEEK_SET) == 0)
+        bTooLarge = nLength > MAX_STORE_FILE_SIZE;
+        if (nLength >= 0 && !bTooLarge && fseeko(pFile, 0, SEEK_SET) == 0)
         {
             nSize = static_cast<u32>(nLength);
             if (m_bKeepData)
@@ -240,6 +266,8 @@ bool CNetFileList::ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pDa
                         break;
                     sha1.Update(pTarget, static_cast<u32>(nRead));
                     nDone += static_cast<u32>(nRead);
+                    m_nBytesRead += nRead;
+                    OnScanProgress(m_nFilesRead, m_nBytesRead);
                 }
                 if (nDone == nSize)
                 {
@@ -256,7 +284,9 @@ bool CNetFileList::ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pDa
         delete[] pData;
         pData = nullptr;
     }
-    return bOk;
+    if (bOk)
+        return EReadResult::Read;
+    return bTooLarge ? EReadResult::TooLarge : EReadResult::Failed;
 }
 
 /*

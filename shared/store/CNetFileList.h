@@ -68,6 +68,19 @@ struct CNetFileSlotHashLess
     bool operator()(SHash a, const CNetFileSlot* b) const;
 };
 
+// Why the scan leaves a file (or a folder) out.
+enum class EStoreSkip : u8
+{
+    // 2 GiB or more: beyond the signed 32-bit positions of the transfer.
+    TooLarge,
+    // Longer than a record's name holds: its cut form would name no file.
+    NameTooLong,
+    // Beyond the path limit of the file-system functions.
+    PathTooLong,
+    // A FIFO, socket, device or a link that points at nothing.
+    NotRegularFile,
+};
+
 class CNetFileList
 {
 public:
@@ -84,6 +97,13 @@ public:
     // A folder the scan does not enter because it leads back to the store or
     // to a folder that holds the store (name relative to the store).
     virtual void OnFolderLoopSkipped(const char* szName);
+    // An entry the scan leaves out for its size, its name's length or its
+    // kind (name relative to the store). A file that cannot be read is not
+    // told: it may be readable at the next start.
+    virtual void OnFileSkipped(const char* szName, EStoreSkip eReason);
+    // Called after every file and every piece read during the scan, with
+    // the files and bytes read so far; a slow store can say how far it is.
+    virtual void OnScanProgress(u32 nFiles, u64 nBytes);
 
     void Scan();
     void ScanDirectory(const char* szFolder, const char* szPrefix);
@@ -106,7 +126,17 @@ protected:
     std::map<std::string, CNetFileSlot*> m_NameIndex;
 
 private:
-    bool ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pData, u32& nSize);
+    enum class EReadResult : u8
+    {
+        Read,
+        Failed,
+        TooLarge,
+    };
+    EReadResult ReadAndHash(const char* szPath, u8 aHash[SHA1_SIZE], u8*& pData, u32& nSize);
+
+    // Files and bytes read so far by the scan.
+    u32 m_nFilesRead = 0;
+    u64 m_nBytesRead = 0;
 
     // The folders of the current descent (device, inode): a link back to one
     // of them is not entered again.

@@ -1,5 +1,6 @@
 // "zelk-svr.banlist": bans append, unbans rewrite without the address, the
 // file is loaded into the network's ban list at start-up.
+#include "support/RakNetConnect.h"
 #include "support/TestServer.h"
 
 #include "core/CServer.h"
@@ -30,17 +31,10 @@ int ConnectAnswer(int nPort)
     RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
     RakNet::SocketDescriptor socket(0, "127.0.0.1");
     int nAnswer = -1;
-    if (pPeer->Startup(1, &socket, 1) == RakNet::RAKNET_STARTED &&
-        pPeer->Connect("127.0.0.1", static_cast<unsigned short>(nPort), "", 1) == RakNet::CONNECTION_ATTEMPT_STARTED)
-    {
-        for (int i = 0; i < 5000 && nAnswer < 0; ++i)
-        {
-            for (RakNet::Packet* p = pPeer->Receive(); p; pPeer->DeallocatePacket(p), p = pPeer->Receive())
-                if (p->length > 0 && (p->data[0] == ID_CONNECTION_BANNED || p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED))
-                    nAnswer = p->data[0];
-            usleep(2000);
-        }
-    }
+    if (pPeer->Startup(1, &socket, 1) == RakNet::RAKNET_STARTED)
+        nAnswer = ConnectAndWaitForAnswer(pPeer, static_cast<u16>(nPort), 10000);
+    if (nAnswer != ID_CONNECTION_BANNED && nAnswer != ID_CONNECTION_REQUEST_ACCEPTED)
+        nAnswer = -1;
     pPeer->Shutdown(0);
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     return nAnswer;

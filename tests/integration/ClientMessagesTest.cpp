@@ -7,6 +7,7 @@
 #include "entities/CVehicle.h"
 #include "entities/CVehiclePool.h"
 #include "net/ClientHandlers.h"
+#include "support/TextCount.h"
 
 #include <cmath>
 #include <limits>
@@ -122,14 +123,7 @@ protected:
         return ReplyLines(client).size() > nBefore &&
                GetStr32At4(ReplyLines(client)[nBefore]->payload) == "*> Logged in as an admin. <*";
     }
-    size_t LogCount(const std::string& strText) const
-    {
-        const std::string strLog = m_Server.Log();
-        size_t nCount = 0;
-        for (size_t n = strLog.find(strText); n != std::string::npos; n = strLog.find(strText, n + 1))
-            ++nCount;
-        return nCount;
-    }
+    size_t LogCount(const std::string& strText) const { return CountOf(m_Server.Log(), strText); }
 };
 
 TEST_F(ClientMessagesTest, ChatGoesToEverybodyByteForByteWithTheOptionBit)

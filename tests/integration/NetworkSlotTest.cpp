@@ -7,6 +7,7 @@
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
 
+#include "support/RakNetConnect.h"
 #include "support/TestClient.h"
 #include "support/UdpSocket.h"
 
@@ -152,30 +153,13 @@ RakNet::RakPeerInterface* ConnectFrom(u16 nLocalPort, u16 nServerPort)
 {
     RakNet::RakPeerInterface* pPeer = RakNet::RakPeerInterface::GetInstance();
     RakNet::SocketDescriptor descriptor(nLocalPort, "127.0.0.1");
-    if (pPeer->Startup(1, &descriptor, 1) != RakNet::RAKNET_STARTED ||
-        pPeer->Connect("127.0.0.1", nServerPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
+    if (pPeer->Startup(1, &descriptor, 1) != RakNet::RAKNET_STARTED)
     {
         RakNet::RakPeerInterface::DestroyInstance(pPeer);
         return nullptr;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        for (RakNet::Packet* pPacket = pPeer->Receive(); pPacket; pPacket = pPeer->Receive())
-        {
-            const u8 nId = pPacket->length ? pPacket->data[0] : 0;
-            pPeer->DeallocatePacket(pPacket);
-            if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
-                return pPeer;
-            if (nId != ID_CONNECTED_PONG)
-            {
-                pPeer->Shutdown(0);
-                RakNet::RakPeerInterface::DestroyInstance(pPeer);
-                return nullptr;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (ConnectAndWaitForAnswer(pPeer, nServerPort) == ID_CONNECTION_REQUEST_ACCEPTED)
+        return pPeer;
     pPeer->Shutdown(0);
     RakNet::RakPeerInterface::DestroyInstance(pPeer);
     return nullptr;
@@ -208,7 +192,9 @@ TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
     const u32 nNew = pNewEvent->nPlayer;
     EXPECT_TRUE(m_pNetwork->IsConnected(nNew));
     if (nNew != nOld)
+    {
         EXPECT_FALSE(m_pNetwork->IsConnected(nOld));
+    }
 
     RakNet::BitStream chat;
     CNetwork::EncodeMessageId(&chat, ID_CHAT);
@@ -249,7 +235,9 @@ TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
     for (size_t i = nFrom; i < g_SlotEvents.size(); ++i)
     {
         if (g_SlotEvents[i].nHandler == 145)
+        {
             EXPECT_EQ(&g_SlotEvents[i], pClosed) << "a closing message for slot " << g_SlotEvents[i].nPlayer;
+        }
     }
     pNew->Shutdown(0);
     RakNet::RakPeerInterface::DestroyInstance(pNew);

@@ -10,6 +10,7 @@
 #include "plugins/FunctionTable.h"
 #include "shared/network/CNetwork.h"
 #include "shared/network/MessageIds.h"
+#include "support/RakNetConnect.h"
 #include "support/TestServer.h"
 
 #include "BitStream.h"
@@ -57,20 +58,8 @@ public:
         if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
             return false;
         m_pPeer->SetTimeoutTime(1000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
-        if (m_pPeer->Connect("127.0.0.1", nPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
-            return false;
-        for (int i = 0; i < 2500; ++i)
-        {
-            for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
-            {
-                if (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
-                    m_bConnected = true;
-            }
-            if (m_bConnected)
-                return true;
-            usleep(2000);
-        }
-        return false;
+        m_bConnected = ConnectAndWaitForAnswer(m_pPeer, nPort) == ID_CONNECTION_REQUEST_ACCEPTED;
+        return m_bConnected;
     }
 
     void Poll()

@@ -4,6 +4,7 @@
 // also while a plugin holds a frame for ever.
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/TextCount.h"
 #include "support/TestClient.h"
 
 #include <arpa/inet.h>
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,14 +145,6 @@ bool WaitForFileText(const TempDir& dir, const std::string& strName, const std::
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
-}
-
-size_t CountOf(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
 }
 
 struct StartMistake
@@ -356,8 +350,9 @@ TEST(ProcessStart, RepeatedPluginIsSkippedAndCutNamesAreReported)
 }
 
 // With 20 names of 30 characters the line is longer than one read (511) and
-// the value longer than the setting (255): 8 names and 7 characters of the
-// ninth remain. Both cuts name what they drop.
+// the value longer than the setting (255): 8 whole names fit, and the ninth,
+// which the limit falls in, is dropped whole with the rest. One line names
+// everything dropped, from both pieces of the line.
 TEST(ProcessStart, OverlongPluginListNamesWhatIsDropped)
 {
     std::string strList;
@@ -371,13 +366,127 @@ TEST(ProcessStart, OverlongPluginListNamesWhatIsDropped)
     dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\nplugins " + strList + "\n");
     const std::string strLog = StartAndStop(dir);
 
-    // One read holds "plugins " and 503 characters of the list.
-    std::string strExpected = "Plugin list in config cut to 255 characters, dropped: " + strList.substr(255, 503 - 255) + "\n\n" +
-                              "Plugin list in config cut to 255 characters, dropped: " + strList.substr(503) + "\n\n";
+    std::string strExpected = "Plugin list in config cut to 255 characters, dropped: " + strList.substr(248) + "\n\n";
     for (int i = 0; i < 8; ++i)
         strExpected += "Failed to load plugin: " + strList.substr(static_cast<size_t>(i) * 31, 30) + "\n\n";
-    strExpected += "Failed to load plugin: " + strList.substr(248, 7) + "\n\n";
     EXPECT_EQ(strLog.rfind(BANNER + strExpected + NO_WEAPONS, 0), 0u) << strLog;
+}
+
+namespace
+{
+struct CutPluginCase
+{
+    const char* szName;
+    // Written in front of "plugins ".
+    std::string strIndent;
+    // The list after the fillers, which end at the setting's character 246.
+    std::string strTail;
+    bool bLoads;
+    std::string strDropped;
+};
+
+void PrintTo(const CutPluginCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+class CutPluginList : public ::testing::TestWithParam<CutPluginCase>
+{
+};
+} // namespace
+
+// The head of a longer name left by a limit is the name of a library that is
+// there: it is loaded only when the limit falls right after it. The limits are
+// the setting's 255 characters and the end of one read of 511.
+TEST_P(CutPluginList, LoadsOnlyWholeNames)
+{
+    const CutPluginCase& c = GetParam();
+    // 7 names of 30 characters and one of 28, each with its separator: 246.
+    std::string strFillers;
+    for (int i = 0; i < 8; ++i)
+        strFillers += "filler" + std::to_string(i) + std::string(i < 7 ? 23 : 21, 'f') + " ";
+    ASSERT_EQ(strFillers.size(), 246u);
+    TempDir dir;
+    AddTestPlugin(dir, "lifecycle");
+    const std::string strList = c.strIndent.empty() ? strFillers + c.strTail : c.strTail;
+    dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\n" + c.strIndent + "plugins " + strList + "\n");
+    const std::string strLog = StartAndStop(dir);
+
+    EXPECT_EQ(CountOf(strLog, "Loaded plugin: lifecycle\n"), c.bLoads ? 1u : 0u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "lifecycle: ZelkPluginInit"), c.bLoads ? 1u : 0u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "Plugin list in config cut to 255 characters, dropped: " + c.strDropped + "\n\n"), 1u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "dropped:"), 1u) << strLog;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, CutPluginList,
+    ::testing::Values(CutPluginCase{"LimitInsideAName", "", "lifecycle_more next", false, "lifecycle_more next"},
+                      CutPluginCase{"LimitAfterAName", "", "lifecycle next", true, "next"},
+                      // One read of 511 ends right after "lifecycle".
+                      CutPluginCase{"ReadEndsInsideAName", std::string(494, ' '), "lifecycle_more", false, "lifecycle_more"},
+                      CutPluginCase{"ReadEndsAfterAName", std::string(494, ' '), "lifecycle more", true, "more"}),
+    [](const ::testing::TestParamInfo<CutPluginCase>& info) { return std::string(info.param.szName); });
+
+// A value that cannot be read keeps the setting as it was, and the line after
+// the warning says what that is; passwords stay out of the log.
+TEST(ProcessStart, UnreadableValuesSayWhatTheyKeep)
+{
+    TempDir dir;
+    const int nPort = FindFreeUdpPort();
+    dir.WriteFile("server.cfg", "port " + std::to_string(nPort) +
+                                    "\nport abc\nmaxplayers many\nmapname\npassword hunter2\npassword\nadminpass\n");
+    const std::string strLog = StartAndStop(dir);
+
+    const auto warning = [](const char* szKey) {
+        return std::string("Warning: parameters for '") + szKey + "' in config were not as expected\n\n";
+    };
+    const std::string strExpected = warning("port") + "Keeping 'port' at " + std::to_string(nPort) + "\n" + warning("maxplayers") +
+                                    "Keeping 'maxplayers' at 50\n" + warning("mapname") + "Keeping 'mapname' as 'Palmora'\n" +
+                                    warning("password") + "Keeping 'password' as set before (not shown)\n" +
+                                    warning("adminpass") + "Keeping 'adminpass' empty\n";
+    EXPECT_EQ(strLog.rfind(BANNER + strExpected + NO_WEAPONS, 0), 0u) << strLog;
+    EXPECT_EQ(strLog.find("hunter2"), std::string::npos) << strLog;
+}
+
+// Start-up says what the store holds, and names once each file it leaves out
+// for its size, its name's length or its kind; a store read in well under the
+// progress interval writes no progress line.
+TEST(ProcessStart, StoreTotalsAndSkippedFilesAreLogged)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("store/sub"));
+    dir.WriteFile("store/a.txt", "alpha");
+    dir.WriteFile("store/sub/b.txt", "beta");
+    ASSERT_EQ(mkfifo(dir.File("store/pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("missing", dir.File("store/dangling").c_str()), 0);
+    const std::string strLongName(128, 'n');
+    dir.WriteFile("store/" + strLongName, "long");
+    // The server reads "./store": the first folder whose path from there is
+    // 260 characters or more is skipped.
+    std::string strDeep = "./store";
+    while (strDeep.size() < 260)
+        strDeep += "/dddddddddddddddddddddddd";
+    std::filesystem::create_directories(dir.File(strDeep));
+    // 2 GiB without writing them: the file is sparse.
+    {
+        std::ofstream big(dir.File("store/big.bin"), std::ios::binary);
+        ASSERT_TRUE(big);
+    }
+    std::filesystem::resize_file(dir.File("store/big.bin"), 0x80000000ull);
+    dir.WriteFile("server.cfg", "port " + std::to_string(FindFreeUdpPort()) + "\n");
+    const std::string strLog = StartAndStop(dir);
+
+    const std::string strTooDeep = strDeep.substr(std::string("./store/").size());
+    for (const std::string& strLine :
+         {std::string("[STORE] 'big.bin' skipped: it is 2 GiB or larger.\n"),
+          std::string("[STORE] 'dangling' skipped: it is no regular file (a FIFO, socket, device or dangling link).\n"),
+          "[STORE] '" + strLongName + "' skipped: its name is longer than 127 characters.\n",
+          std::string("[STORE] 'pipe' skipped: it is no regular file (a FIFO, socket, device or dangling link).\n"),
+          "[STORE] '" + strTooDeep + "' skipped: its path is longer than 259 characters.\n"})
+        EXPECT_EQ(CountOf(strLog, strLine), 1u) << strLine << strLog;
+    EXPECT_EQ(CountOf(strLog, "[STORE] 2 files, 9 bytes, read in "), 1u) << strLog;
+    EXPECT_EQ(CountOf(strLog, "skipped"), 5u) << strLog;
+    EXPECT_EQ(strLog.find("Reading the store"), std::string::npos) << strLog;
 }
 
 // The log stream is flushed once a second by a thread of its own: a line

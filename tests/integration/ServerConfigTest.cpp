@@ -20,6 +20,9 @@ struct ConfigCase
     // The key whose warning must appear, or null for no warning at all.
     const char* szWarningKey;
     std::function<void(CServer&, int nPort)> check;
+    // The line right after the warning: the value kept ("{port}" stands for
+    // the port).
+    std::string strKept;
 };
 
 void PrintTo(const ConfigCase& c, std::ostream* pStream)
@@ -63,11 +66,11 @@ std::vector<ConfigCase> ConfigCases()
         {"MaxPlayersClampedLow", "maxplayers 0\n", nullptr,
          [](CServer& s, int) { EXPECT_EQ(s.GetMaxPlayers(), 1); }},
         {"MaxPlayersNotANumber", "maxplayers abc\n", "maxplayers",
-         [](CServer& s, int) { EXPECT_EQ(s.GetMaxPlayers(), 50); }},
+         [](CServer& s, int) { EXPECT_EQ(s.GetMaxPlayers(), 50); }, "Keeping 'maxplayers' at 50\n"},
         {"PortFollowedByLetter", "port {port}x\n", nullptr,
          [](CServer& s, int nPort) { EXPECT_EQ(s.GetPort(), nPort); }},
         {"PortWithoutValue", "port\n", "port",
-         [](CServer& s, int nPort) { EXPECT_EQ(s.GetPort(), nPort); }},
+         [](CServer& s, int nPort) { EXPECT_EQ(s.GetPort(), nPort); }, "Keeping 'port' at {port}\n"},
         {"ServerNameKeepsInnerAndTrailingBlanks", "servername My Server  \n", nullptr,
          [](CServer& s, int) {
              EXPECT_EQ(Text(&CServer::GetServerName, s), "My Server  ");
@@ -76,7 +79,7 @@ std::vector<ConfigCase> ConfigCases()
         {"CarriageReturnIsNoPartOfTheLine", "mapname Dunes\r\n", nullptr,
          [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetMapName, s), "Dunes"); }},
         {"PasswordWithoutValue", "password   \n", "password",
-         [](CServer& s, int) { EXPECT_FALSE(s.IsPassworded()); }},
+         [](CServer& s, int) { EXPECT_FALSE(s.IsPassworded()); }, "Keeping 'password' empty\n"},
         {"PasswordAndAdminPassword", "password secret\nadminpass root pw\n", nullptr,
          [](CServer& s, int) {
              EXPECT_TRUE(s.IsPassworded());
@@ -93,9 +96,9 @@ std::vector<ConfigCase> ConfigCases()
         {"NumberSignIsNoComment", "# servername Hidden\n", nullptr,
          [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetServerName, s), "Zelk Server"); }},
         {"CapitalKeyAndLowerCaseWarning", "SERVERNAME Loud\nSERVERNAME\n", "servername",
-         [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetServerName, s), "Loud"); }},
+         [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetServerName, s), "Loud"); }, "Keeping 'servername' as 'Loud'\n"},
         {"LastValidLineWins", "mapname One\nmapname Two\nmapname\n", "mapname",
-         [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetMapName, s), "Two"); }},
+         [](CServer& s, int) { EXPECT_EQ(Text(&CServer::GetMapName, s), "Two"); }, "Keeping 'mapname' as 'Two'\n"},
         {"OverlongKeyWordAndUnknownKeyIgnored",
          std::string(70, 'k') + " value\nfrobnicate 1\n\n   \n", nullptr, [](CServer&, int) {}},
         {"LongLineReadInTwoPieces", LONG_LINE, nullptr,
@@ -129,15 +132,24 @@ TEST_P(ServerConfig, AppliesLineRules)
     }
     else if (std::string(c.szWarningKey) == "*")
     {
+        // Each warning in turn, with the default that its key keeps.
+        const std::pair<const char*, std::string> kept[] = {
+            {"servername", "as 'Zelk Server'"}, {"mapname", "as 'Palmora'"}, {"gamemode", "as 'Default'"},
+            {"password", "empty"},              {"plugins", "empty"},        {"bindhost", "empty"},
+            {"adminpass", "empty"},             {"version", "as '04pb400'"}, {"maxplayers", "at 50"},
+            {"port", "at " + std::to_string(server.Port())},
+        };
         std::string strExpected;
-        for (const char* szKey : {"servername", "mapname", "gamemode", "password", "plugins", "bindhost", "adminpass",
-                                  "version", "maxplayers", "port"})
-            strExpected += Warning(szKey);
+        for (const auto& key : kept)
+            strExpected += Warning(key.first) + "Keeping '" + key.first + "' " + key.second + "\n";
         EXPECT_NE(strLog.find(strExpected), std::string::npos) << strLog;
     }
     else
     {
-        EXPECT_NE(strLog.find(Warning(c.szWarningKey)), std::string::npos) << strLog;
+        std::string strKept = c.strKept;
+        if (const size_t nAt = strKept.find("{port}"); nAt != std::string::npos)
+            strKept.replace(nAt, 6, std::to_string(server.Port()));
+        EXPECT_NE(strLog.find(Warning(c.szWarningKey) + strKept), std::string::npos) << strLog;
     }
 }
 

@@ -211,22 +211,10 @@ protected:
     {
         RakNet::SocketDescriptor socket(0, "127.0.0.1");
         EXPECT_EQ(client.m_pPeer->Startup(1, &socket, 1), RakNet::RAKNET_STARTED);
-        EXPECT_EQ(client.m_pPeer->Connect("127.0.0.1", static_cast<unsigned short>(m_Server.Port()), "", 1),
-                  RakNet::CONNECTION_ATTEMPT_STARTED);
-        int nAnswer = 0;
-        RunUntil([&] {
-            for (RakNet::Packet* p = client.m_pPeer->Receive(); p; client.m_pPeer->DeallocatePacket(p), p = client.m_pPeer->Receive())
-            {
-                if (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
-                    nAnswer = 1;
-                else if (p->length > 0 && p->data[0] == ID_NO_FREE_INCOMING_CONNECTIONS)
-                    nAnswer = -1;
-            }
-            return nAnswer != 0;
-        });
-        EXPECT_NE(nAnswer, 0);
-        client.m_bConnected = nAnswer == 1;
-        return nAnswer == 1;
+        const int nAnswer = ConnectAndWaitForAnswer(client.m_pPeer, static_cast<u16>(m_Server.Port()));
+        EXPECT_TRUE(nAnswer == ID_CONNECTION_REQUEST_ACCEPTED || nAnswer == ID_NO_FREE_INCOMING_CONNECTIONS) << nAnswer;
+        client.m_bConnected = nAnswer == ID_CONNECTION_REQUEST_ACCEPTED;
+        return client.m_bConnected;
     }
 };
 

@@ -7,6 +7,7 @@
 #include "StoreFixture.h"
 
 #include "net/FileHandlers.h"
+#include "support/TextCount.h"
 #include "shared/network/MessageIds.h"
 
 #include "RakPeerInterface.h"
@@ -38,13 +39,6 @@ std::vector<u8> Request(u16 nSetId, const Sha1Hash& hash, u32 nCopies)
     return out;
 }
 
-size_t Occurrences(const std::string& strText, const std::string& strPart)
-{
-    size_t nCount = 0;
-    for (size_t nAt = strText.find(strPart); nAt != std::string::npos; nAt = strText.find(strPart, nAt + 1))
-        ++nCount;
-    return nCount;
-}
 } // namespace
 
 TEST_F(StoreRoadTest, ARequestThatCannotWaitIsNotCheckedAndAChangedFileIsLoggedOnce)
@@ -97,8 +91,8 @@ TEST_F(StoreRoadTest, ARequestThatCannotWaitIsNotCheckedAndAChangedFileIsLoggedO
         EXPECT_EQ(client.Files()[0].strName, "small.txt");
         ASSERT_TRUE(RunUntilStore([&] { return !PlayerOf(client)->IsDownloadPending(); }));
     }
-    EXPECT_EQ(Occurrences(m_Server.Log(), strLine), 1u);
-    EXPECT_EQ(Occurrences(m_Server.Log(), "changed.txt"), 1u);
+    EXPECT_EQ(CountOf(m_Server.Log(), strLine), 1u);
+    EXPECT_EQ(CountOf(m_Server.Log(), "changed.txt"), 1u);
 }
 
 TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOutPaddedAndThePushEnds)
@@ -158,13 +152,13 @@ TEST_F(StoreRoadTest, AFileThatShrinksVanishesOrBecomesAFifoDuringItsPushGoesOut
         EXPECT_EQ(std::string(client.FindFile("zz_after.txt")->data.begin(), client.FindFile("zz_after.txt")->data.end()), "after it");
         const std::string strLine =
             std::string("[STORE] '") + c.szName + "' changed on disk during a push and went out padded with zeros; it is not sent again.";
-        EXPECT_EQ(Occurrences(m_Server.Log(), strLine), 1u);
+        EXPECT_EQ(CountOf(m_Server.Log(), strLine), 1u);
         EXPECT_TRUE(RequestSpawn(client));
 
         // Asked for again, it is left out without another line.
         client.RequestFiles(client.PrepareReceive(), {Sha1Of(strBytes)});
         ASSERT_TRUE(RunUntilStore([&] { return client.IsSetComplete(); }));
         EXPECT_TRUE(client.Files().empty());
-        EXPECT_EQ(Occurrences(m_Server.Log(), c.szName), 1u);
+        EXPECT_EQ(CountOf(m_Server.Log(), c.szName), 1u);
     }
 }

@@ -1,4 +1,5 @@
 #include "support/HostileClient.h"
+#include "support/RakNetConnect.h"
 
 #include <chrono>
 #include <cstring>
@@ -83,28 +84,13 @@ Connects to the server on loopback and waits for the library's acceptance.
 bool CHostileClient::Connect(u16 nPort, const std::string& szPasswordBytes, u32 nTimeoutMs)
 {
     m_nServerPort = nPort;
-    if (m_pPeer->Connect("127.0.0.1", nPort, szPasswordBytes.data(), static_cast<int>(szPasswordBytes.size())) !=
-        RakNet::CONNECTION_ATTEMPT_STARTED)
+    if (ConnectAndWaitForAnswer(m_pPeer, nPort, nTimeoutMs, szPasswordBytes.data(), static_cast<u32>(szPasswordBytes.size())) !=
+        ID_CONNECTION_REQUEST_ACCEPTED)
         return false;
-    const Clock::time_point tStart = Clock::now();
-    while (ElapsedMs(tStart) < nTimeoutMs)
-    {
-        for (RakNet::Packet* pPacket = ReceiveTracked(); pPacket; pPacket = ReceiveTracked())
-        {
-            const u8 nId = pPacket->data[0];
-            m_pPeer->DeallocatePacket(pPacket);
-            if (nId == ID_CONNECTION_REQUEST_ACCEPTED)
-            {
-                m_pSocket = m_pPeer->GetSocket(RakNet::SystemAddress("127.0.0.1", nPort));
-                return true;
-            }
-            if (nId == ID_CONNECTION_ATTEMPT_FAILED || nId == ID_INVALID_PASSWORD || nId == ID_NO_FREE_INCOMING_CONNECTIONS ||
-                nId == ID_CONNECTION_BANNED)
-                return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+    // The acceptance was taken by the wait.
+    m_bConnected = true;
+    m_pSocket = m_pPeer->GetSocket(RakNet::SystemAddress("127.0.0.1", nPort));
+    return true;
 }
 
 /*

@@ -1,4 +1,5 @@
 #include "support/StoreClient.h"
+#include "support/RakNetConnect.h"
 
 #include "net/JoinHandshake.h"
 #include "shared/network/CNetwork.h"
@@ -108,17 +109,7 @@ bool CStoreClient::Connect(u16 nPort)
         s_Counters[m_nBoundPort] = &m_nDatagramBytes;
     }
     m_pPeer->SetTimeoutTime(10000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
-    if (m_pPeer->Connect("127.0.0.1", nPort, "", 1) != RakNet::CONNECTION_ATTEMPT_STARTED)
-        return false;
-    bool bAccepted = false;
-    for (int i = 0; i < 2500 && !bAccepted; ++i)
-    {
-        for (RakNet::Packet* p = m_pPeer->Receive(); p; m_pPeer->DeallocatePacket(p), p = m_pPeer->Receive())
-            bAccepted = bAccepted || (p->length > 0 && p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED);
-        if (!bAccepted)
-            usleep(2000);
-    }
-    return bAccepted;
+    return ConnectAndWaitForAnswer(m_pPeer, nPort) == ID_CONNECTION_REQUEST_ACCEPTED;
 }
 
 void CStoreClient::Poll()

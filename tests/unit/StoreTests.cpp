@@ -3,6 +3,9 @@
 // weapon names and the weapon data conversions and defaults.
 #include "core/Log.h"
 #include "net/FileHandlers.h"
+#include "platform/Clock.h"
+#include "plugins/CPluginManager.h"
+#include "plugins/FunctionTable.h"
 #include "shared/network/CStoreFileMark.h"
 #include "shared/network/CStoreFileReader.h"
 #include "shared/network/ServerFileListCB.h"
@@ -11,6 +14,7 @@
 #include "store/CCustomWeapons.h"
 #include "store/CServerFileList.h"
 #include "store/CWeaponDataOverrides.h"
+#include "support/TextCount.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +171,65 @@ TEST(StoreCatalogue, LinkCyclesFifosAndOverlongNamesAreSkippedAtTheScan)
     CServerFileList list(strStore.c_str());
     EXPECT_EQ(Names(list), (std::vector<std::string>{"inner/file.txt", "keep.txt", std::string(127, 'k'), "linked.txt"}));
     EXPECT_EQ(list.GetNameCount(), 4u);
+}
+
+namespace
+{
+// A clock that moves on 700 ms at every reading, from just before the wrap.
+u32 g_nSlowTicks = 0;
+u32 SlowTicks()
+{
+    return g_nSlowTicks += 700;
+}
+} // namespace
+
+// A slow scan says every few seconds how far it is, also inside one large
+// file, but never once per file; the clock wraps during it.
+TEST(StoreCatalogue, SlowScanLogsProgressByTimeAndTheTotalAtTheEnd)
+{
+    TempDir dir;
+    const std::string strStore = dir.File("store");
+    Write(strStore + "/a/big.bin", std::string(3 * 1024 * 1024, 'b'));
+    for (int i = 0; i < 30; ++i)
+        Write(strStore + "/b/small" + std::to_string(i), std::to_string(i));
+
+    CPluginManager manager;
+    g_pServerFunctions = manager.GetFunctionTable();
+    g_nSlowTicks = 0xFFFFFFFFu - 3000;
+    Platform::SetTickSource(&SlowTicks);
+    std::string strLog;
+    {
+        CLogCapture log;
+        CServerFileList list(strStore.c_str());
+        strLog = log.Text();
+    }
+    Platform::SetTickSource(nullptr);
+    g_pServerFunctions = nullptr;
+
+    // Every progress line, in order: files and seconds so far.
+    std::vector<std::pair<unsigned, unsigned>> progress;
+    for (size_t nAt = strLog.find("[STORE] Reading the store: "); nAt != std::string::npos;
+         nAt = strLog.find("[STORE] Reading the store: ", nAt + 1))
+    {
+        unsigned nFiles = 0, nSeconds = 0;
+        char szSize[16];
+        ASSERT_EQ(std::sscanf(strLog.c_str() + nAt, "[STORE] Reading the store: %u files, %15[^,], %u s.", &nFiles,
+                              szSize, &nSeconds),
+                  3)
+            << strLog;
+        progress.emplace_back(nFiles, nSeconds);
+    }
+    ASSERT_GE(progress.size(), 2u) << strLog;
+    EXPECT_LT(progress.size(), 15u) << strLog;
+    // The large file is read in pieces, and the first line comes while it is.
+    EXPECT_EQ(progress.front().first, 0u) << strLog;
+    for (size_t i = 1; i < progress.size(); ++i)
+    {
+        EXPECT_GE(progress[i].first, progress[i - 1].first);
+        EXPECT_GE(progress[i].second, progress[i - 1].second + 4) << strLog;
+    }
+    EXPECT_NE(strLog.find("[STORE] 31 files, 3.0 MiB, read in "), std::string::npos) << strLog;
+    EXPECT_EQ(CountOf(strLog, "\n"), progress.size() + 1) << strLog;
 }
 
 // The folders that hold the store are those above its real location and
