@@ -228,7 +228,7 @@ TEST_F(NetworkSlots, ANewcomerOnTheAddressOfAKickedConnectionReplacesIt)
 
     // The newcomer leaves with its notice: the only closing message that
     // comes names its slot.
-    pNew->CloseConnection(pNew->GetSystemAddressFromIndex(0), true);
+    pNew->CloseConnection(RakNet::SystemAddress("127.0.0.1", m_nPort), true);
     const SSlotEvent* pClosed = PumpUntil(145, ID_DISCONNECTION_NOTIFICATION, nFrom);
     ASSERT_TRUE(pClosed);
     EXPECT_EQ(pClosed->nPlayer, nNew);

@@ -58,6 +58,7 @@ public:
         if (m_pPeer->Startup(1, &socket, 1) != RakNet::RAKNET_STARTED)
             return false;
         m_pPeer->SetTimeoutTime(1000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+        m_ServerAddress = RakNet::SystemAddress("127.0.0.1", nPort);
         m_bConnected = ConnectAndWaitForAnswer(m_pPeer, nPort) == ID_CONNECTION_REQUEST_ACCEPTED;
         return m_bConnected;
     }
@@ -88,7 +89,9 @@ public:
     }
 
     // Closes with the library's disconnection notice.
-    void Disconnect() { m_pPeer->CloseConnection(m_pPeer->GetSystemAddressFromIndex(0), true); }
+    // The server's address as connected to: the library's own list of
+    // connections is its update thread's.
+    void Disconnect() { m_pPeer->CloseConnection(m_ServerAddress, true); }
 
     const SMessage* Find(u32 nId, size_t nSkip = 0) const
     {
@@ -112,6 +115,7 @@ public:
     bool IsClosed() const { return Count(ID_DISCONNECTION_NOTIFICATION) + Count(ID_CONNECTION_LOST) > 0; }
 
     RakNet::RakPeerInterface* m_pPeer;
+    RakNet::SystemAddress m_ServerAddress;
     bool m_bConnected = false;
     std::vector<SMessage> m_Messages;
 };

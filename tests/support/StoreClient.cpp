@@ -109,6 +109,7 @@ bool CStoreClient::Connect(u16 nPort)
         s_Counters[m_nBoundPort] = &m_nDatagramBytes;
     }
     m_pPeer->SetTimeoutTime(10000, RakNet::UNASSIGNED_SYSTEM_ADDRESS);
+    m_ServerAddress = RakNet::SystemAddress("127.0.0.1", nPort);
     return ConnectAndWaitForAnswer(m_pPeer, nPort) == ID_CONNECTION_REQUEST_ACCEPTED;
 }
 
@@ -179,7 +180,7 @@ u16 CStoreClient::PrepareReceive(bool bKeepEarlier)
         m_pHandler->m_Files.clear();
         m_pHandler->m_bComplete = false;
     }
-    return m_pTransfer->SetupReceive(m_pHandler.get(), false, m_pPeer->GetSystemAddressFromIndex(0));
+    return m_pTransfer->SetupReceive(m_pHandler.get(), false, m_ServerAddress);
 }
 
 void CStoreClient::RequestFiles(u16 nSetId, const std::vector<Sha1Hash>& hashes)

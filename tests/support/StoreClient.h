@@ -6,6 +6,8 @@
 
 #include "shared/Types.h"
 
+#include "RakNetTypes.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -101,6 +103,9 @@ private:
     SStoreMessage m_JoinAnswer{0, {}};
     std::atomic<u64> m_nDatagramBytes{0};
     u16 m_nBoundPort = 0;
+    // The server's address as connected to: the library's own list of
+    // connections is its update thread's.
+    RakNet::SystemAddress m_ServerAddress;
 };
 
 // The SHA-1 of a byte string, for a test's expectations.

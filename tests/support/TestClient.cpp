@@ -125,6 +125,7 @@ CTestClient::EConnectResult CTestClient::Connect(u16 nPort, const void* pPasswor
 {
     m_nConnectAnswer = -1;
     const char* pBytes = nPasswordLength ? static_cast<const char*>(pPassword) : nullptr;
+    m_nServerPort = nPort;
     if (m_pPeer->Connect("127.0.0.1", nPort, pBytes, static_cast<int>(nPasswordLength)) != RakNet::CONNECTION_ATTEMPT_STARTED)
         return EConnectResult::Failed;
 
@@ -267,11 +268,14 @@ CTestClient::EDisconnectState CTestClient::GetDisconnectState()
 /*
 ==================
 CTestClient::Disconnect
+
+To the address connected to: the library's own list of connections is its
+update thread's.
 ==================
 */
 void CTestClient::Disconnect()
 {
-    m_pPeer->CloseConnection(m_pPeer->GetSystemAddressFromIndex(0), true);
+    m_pPeer->CloseConnection(RakNet::SystemAddress("127.0.0.1", m_nServerPort), true);
     m_bConnected = false;
 }
 

@@ -88,4 +88,5 @@ private:
     bool m_bConnected = false;
     int m_nConnectAnswer = -1;
     u32 m_nTimeoutMs = 0;
+    u16 m_nServerPort = 0;
 };
