@@ -246,7 +246,6 @@ private:
         u32 nDropped = 0;
     };
     void ApplyConfigLine(const char* szLine, SPluginsCut& cut);
-    void WarnConfigKept(const char* szKey) const;
 
     // Settings.
     i32 m_nMaxPlayers;

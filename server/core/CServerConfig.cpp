@@ -54,6 +54,24 @@ void WarnConfigUnreadable(const char* szPath, int nError)
     LogPrintf("Warning: could not read config file '%s': %s\n", szPath, std::strerror(nError));
 }
 
+// Follows a key's warning: the value the server goes on with, which otherwise
+// nobody sees until a client fails to find the server.
+void WarnKeptNumber(const char* szKey, i32 nValue)
+{
+    LogPrintf("Keeping '%s' at %d", szKey, nValue);
+}
+
+// The same for a text; a password is not written into the log.
+void WarnKeptText(const char* szKey, const char* szValue, bool bSecret)
+{
+    if (szValue[0] == '\0')
+        LogPrintf("Keeping '%s' empty", szKey);
+    else if (bSecret)
+        LogPrintf("Keeping '%s' as set before (not shown)", szKey);
+    else
+        LogPrintf("Keeping '%s' as '%s'", szKey, szValue);
+}
+
 bool IsNameSeparator(char c)
 {
     return c == ' ' || c == '\t';
@@ -289,16 +307,17 @@ void CServer::ApplyConfigLine(const char* szLine, SPluginsCut& cut)
         const char* szName;
         char* pField;
         size_t nFieldSize;
+        bool bSecret;
     };
     const TextKey textKeys[] = {
-        {"servername", m_szServerName, sizeof(m_szServerName)},
-        {"mapname", m_szMapName, sizeof(m_szMapName)},
-        {"gamemode", m_szGameMode, sizeof(m_szGameMode)},
-        {"password", m_szPassword, sizeof(m_szPassword)},
-        {"plugins", m_szPlugins, sizeof(m_szPlugins)},
-        {"bindhost", m_szBindHost, sizeof(m_szBindHost)},
-        {"adminpass", m_szAdminPassword, sizeof(m_szAdminPassword)},
-        {"version", m_szVersion, sizeof(m_szVersion)},
+        {"servername", m_szServerName, sizeof(m_szServerName), false},
+        {"mapname", m_szMapName, sizeof(m_szMapName), false},
+        {"gamemode", m_szGameMode, sizeof(m_szGameMode), false},
+        {"password", m_szPassword, sizeof(m_szPassword), true},
+        {"plugins", m_szPlugins, sizeof(m_szPlugins), false},
+        {"bindhost", m_szBindHost, sizeof(m_szBindHost), false},
+        {"adminpass", m_szAdminPassword, sizeof(m_szAdminPassword), true},
+        {"version", m_szVersion, sizeof(m_szVersion), false},
     };
     for (const TextKey& key : textKeys)
     {
@@ -307,7 +326,7 @@ void CServer::ApplyConfigLine(const char* szLine, SPluginsCut& cut)
         if (nValueLength == 0)
         {
             WarnConfig(key.szName);
-            WarnConfigKept(key.szName);
+            WarnKeptText(key.szName, key.pField, key.bSecret);
             return;
         }
         const size_t nCopy = nValueLength < key.nFieldSize - 1 ? nValueLength : key.nFieldSize - 1;
@@ -338,7 +357,7 @@ void CServer::ApplyConfigLine(const char* szLine, SPluginsCut& cut)
             WarnConfig("maxplayers");
         m_nMaxPlayers = ClampMaxPlayers(m_nMaxPlayers);
         if (!bRead)
-            WarnConfigKept("maxplayers");
+            WarnKeptNumber("maxplayers", m_nMaxPlayers);
         return;
     }
     if (EqualsIgnoreCase(szKey, "port"))
@@ -351,59 +370,8 @@ void CServer::ApplyConfigLine(const char* szLine, SPluginsCut& cut)
         else
         {
             WarnConfig("port");
-            WarnConfigKept("port");
+            WarnKeptNumber("port", m_nPort);
         }
-    }
-}
-
-/*
-==================
-CServer::WarnConfigKept
-
-Follows a key's warning: the value the server goes on with, which otherwise
-nobody sees until a client fails to find the server. Passwords are not
-written into the log.
-==================
-*/
-void CServer::WarnConfigKept(const char* szKey) const
-{
-    if (std::strcmp(szKey, "maxplayers") == 0)
-    {
-        LogPrintf("Keeping 'maxplayers' at %d", m_nMaxPlayers);
-        return;
-    }
-    if (std::strcmp(szKey, "port") == 0)
-    {
-        LogPrintf("Keeping 'port' at %d", m_nPort);
-        return;
-    }
-    struct KeptText
-    {
-        const char* szName;
-        const char* szValue;
-        bool bSecret;
-    };
-    const KeptText texts[] = {
-        {"servername", m_szServerName, false},
-        {"mapname", m_szMapName, false},
-        {"gamemode", m_szGameMode, false},
-        {"password", m_szPassword, true},
-        {"plugins", m_szPlugins, false},
-        {"bindhost", m_szBindHost, false},
-        {"adminpass", m_szAdminPassword, true},
-        {"version", m_szVersion, false},
-    };
-    for (const KeptText& text : texts)
-    {
-        if (std::strcmp(szKey, text.szName) != 0)
-            continue;
-        if (text.szValue[0] == '\0')
-            LogPrintf("Keeping '%s' empty", text.szName);
-        else if (text.bSecret)
-            LogPrintf("Keeping '%s' as set before (not shown)", text.szName);
-        else
-            LogPrintf("Keeping '%s' as '%s'", text.szName, text.szValue);
-        return;
     }
 }
 

@@ -227,18 +227,13 @@ void CObject::ScheduleVisit()
     if (m_bDeletePending)
         return;
     const u32 nNow = g_pServer->GetTicks();
-    // The end of a motion nDuration after nStart.
-    auto EndOf = [nNow](u32 nStart, u32 nDuration) {
-        const u32 nElapsed = nNow - nStart;
-        return PassDeadline(nNow, nElapsed >= nDuration ? 0 : nDuration - nElapsed);
-    };
     if (m_bMoving)
     {
         m_pPool->VisitAt(this, m_nMoveUpdateTick + COARSE_STEP_MS + 1);
-        m_pPool->VisitAt(this, EndOf(m_nMoveStartTick, m_nMoveDuration));
+        m_pPool->VisitAt(this, PassDeadlineAfter(nNow, m_nMoveStartTick, m_nMoveDuration));
     }
     if (m_bRotating)
-        m_pPool->VisitAt(this, EndOf(m_nRotationStartTick, m_nRotationDuration));
+        m_pPool->VisitAt(this, PassDeadlineAfter(nNow, m_nRotationStartTick, m_nRotationDuration));
 }
 
 /*

@@ -32,6 +32,13 @@ inline u32 PassDeadline(u32 nNow, u64 nRemaining)
     return nNow + static_cast<u32>(std::min<u64>(nRemaining, PASS_MAX_AHEAD_MS));
 }
 
+// The deadline of a rule that holds nDuration ms after nStart, asked at nNow.
+inline u32 PassDeadlineAfter(u32 nNow, u32 nStart, u64 nDuration)
+{
+    const u32 nElapsed = nNow - nStart;
+    return PassDeadline(nNow, nElapsed >= nDuration ? 0 : nDuration - nElapsed);
+}
+
 template <typename T>
 struct CPassScheduleNode
 {

@@ -203,10 +203,7 @@ void CPickup::ScheduleVisit()
 {
     if (m_bDeletePending || !m_bReshowPending)
         return;
-    const u32 nNow = g_pServer->GetTicks();
-    const u32 nElapsed = nNow - m_nReshowStart;
-    const u64 nRemaining = nElapsed > m_nReshowDelay ? 0 : static_cast<u64>(m_nReshowDelay) + 1 - nElapsed;
-    m_pPool->VisitAt(this, PassDeadline(nNow, nRemaining));
+    m_pPool->VisitAt(this, PassDeadlineAfter(g_pServer->GetTicks(), m_nReshowStart, static_cast<u64>(m_nReshowDelay) + 1));
 }
 
 /*
